@@ -1,0 +1,28 @@
+// Modal message boxes for code below the windows (the picture library, the
+// die cutter). The program installs a handler that shows a real box; without
+// one the text goes to standard error and the answer is the default button.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace qm {
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    std::string text;
+    std::string caption;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+};
+
+using MessageBoxHandler = std::function<MessageAnswer(const MessageRequest&)>;
+
+// Replaces the process's handler; returns the previous one so that a test
+// can restore it.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+MessageAnswer ShowMessageBox(const MessageRequest& request);
+
+} // namespace qm
