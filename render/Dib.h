@@ -28,6 +28,10 @@ inline BitmapInfoHeader* InfoOf(const DibRecord& dib)
     return static_cast<BitmapInfoHeader*>(dib.pInfo);
 }
 
+// Bytes of height rows of width pixels, or -1 when a dimension is negative
+// or above kMaxDimension or the bit count is not 1..32.
+int64_t ImageBytes(int32_t bitCount, int32_t width, int32_t height);
+
 // Allocates a zeroed header block of blockSize bytes that starts with the
 // four-character tag; returns the address just past the tag (the pInfo), or
 // null when memory is short. Free with FreeHeaderBlock.
