@@ -1,6 +1,10 @@
-// A die-cutter host that records what the cutter asked of it.
+// Test doubles for the die cutter: a host that records what the cutter asked
+// of it, and random generators that replay a script.
 #pragma once
+#include "diecut/DieCut.h"
 #include "diecut/DieCutHost.h"
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,5 +24,29 @@ public:
     int dispatches = 0;
     std::vector<MessageRequest> messages;
 };
+
+// Replays the given draws in order and then keeps drawing 0; `drawn` counts
+// every draw, so a test can tell how many the cutter took.
+struct ScriptedRandom {
+    std::vector<int32_t> draws;
+    std::shared_ptr<size_t> drawn = std::make_shared<size_t>(0);
+
+    DieRandom Generator() const
+    {
+        return [draws = draws, drawn = drawn]() {
+            const size_t i = (*drawn)++;
+            return i < draws.size() ? draws[i] : 0;
+        };
+    }
+};
+
+// The records of a pile from the top down.
+inline std::vector<const CPiece*> PileOf(const CDieCut& cut)
+{
+    std::vector<const CPiece*> pile;
+    for (const CPiece& p : cut)
+        pile.push_back(&p);
+    return pile;
+}
 
 } // namespace qm::test
