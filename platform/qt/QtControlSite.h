@@ -1,0 +1,65 @@
+// The window services of a control, given by a QWidget: what the control
+// object asks of its in-place window (see platform/ControlSite.h). The
+// window that owns the site passes timer ticks and display changes on to
+// its control through the two call-backs.
+#pragma once
+#include "platform/ControlSite.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QScreen;
+class QTimer;
+
+namespace qm {
+
+class QtControlSite final : public QObject, public ControlSite {
+    Q_OBJECT
+public:
+    explicit QtControlSite(QWidget& window);
+    ~QtControlSite() override;
+
+    // Runs when window timer id fires.
+    std::function<void(uint32_t id)> onTimer;
+    // Runs when the screen's depth or size changes: the depth in bits per
+    // pixel and the size packed as width + 65536 * height.
+    std::function<void(int32_t bitsPerPixel, int32_t packedSize)> onDisplayChange;
+
+    bool HasWindow() const override;
+    void Refresh(const Rect* rect) override;
+    Rect VisibleRect() const override;
+    void SetCapture() override;
+    void ReleaseCapture() override;
+    void SetCursor(CursorRole role) override;
+    void SetTimer(uint32_t id, uint32_t milliseconds) override;
+    void KillTimer(uint32_t id) override;
+    MessageAnswer ShowMessage(const MessageRequest& request) override;
+    void PlayWaveResource(int32_t id, uint32_t flags) override;
+    void DispatchPendingMessages() override;
+    void RequestSize(int32_t width, int32_t height) override;
+    void RealizePalette(const Palette* palette) override;
+    void SetModified() override;
+
+    // The ids of the running timers, for the window's tests.
+    std::vector<uint32_t> RunningTimers() const;
+
+    // Reports the screen's current depth and size as a display change.
+    void ReportDisplayChange(const QScreen& screen);
+
+private:
+    void WatchScreen(QScreen* screen);
+
+    QPointer<QWidget> m_window;
+    std::map<uint32_t, std::unique_ptr<QTimer>> m_timers;
+    QMetaObject::Connection m_screenConnection;
+};
+
+// The packed size of a display change: width + 65536 * height.
+int32_t PackedDisplaySize(int32_t width, int32_t height);
+
+} // namespace qm

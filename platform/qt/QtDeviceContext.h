@@ -1,0 +1,41 @@
+// The Qt device context: draws DIB rows (8-bit with a colour table, 16-bit
+// 5-5-5 or 5-6-5, bottom-up) through a QPainter, one device pixel per
+// picture pixel. Rows are widened to 32-bit a band at a time into a small
+// scratch image, so drawing a large picture never makes a full-size copy,
+// and only the part inside the clip rectangle (the paint's dirty area) is
+// converted at all.
+#pragma once
+#include "platform/WindowSurface.h"
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace qm {
+
+class QtDeviceContext final : public WindowDC {
+public:
+    // clip is in the painter's coordinates; nothing outside it is drawn.
+    QtDeviceContext(QPainter& painter, const QRect& clip);
+
+    bool DrawDib(const DibTransfer& transfer) override;
+    void FillRect(const Rect& rect, SystemColour colour) override;
+
+    // The union of everything drawn so far, in the painter's coordinates.
+    QRect Drawn() const { return m_drawn; }
+
+private:
+    QPainter& m_painter;
+    QRect m_clip;
+    QRect m_drawn;
+    QImage m_band; // reused scratch rows
+};
+
+// The colour a 16-bit or 8-bit DIB pixel shows as, 0xFFRRGGBB: 5-bit
+// channels widen as c * 8 + 4 and 6-bit ones as c * 4 + 2, as everywhere in
+// the picture library.
+uint32_t Rgb32Of555(uint16_t pixel);
+uint32_t Rgb32Of565(uint16_t pixel);
+
+} // namespace qm
