@@ -1,0 +1,18 @@
+#pragma once
+// Pictures of our own for the puzzle albums: the patchwork back of a random
+// puzzle, like the printed back of a boxed jigsaw, and the title picture.
+
+#include <QImage>
+#include <QStringList>
+
+namespace texgen {
+
+// A patchwork quilt of star and square-in-square blocks in six fabrics, with
+// a woven texture and running stitches along the block seams.
+QImage QuiltBack(int width, int height, quint32 seed = 7);
+
+// The title picture: pieces cut from the given photographs scattered over a
+// darkened quilt around a label with the game's name.
+QImage TitlePicture(int width, int height, const QStringList& photos);
+
+}  // namespace texgen
