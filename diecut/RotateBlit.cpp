@@ -299,18 +299,17 @@ BlitPath GetBlitPath()
     return g_path.load(std::memory_order_relaxed);
 }
 
-void RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
+bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
                 DibRecord& destination, Point anchor, double angle, const Rect& clip, Rect* out, int32_t faceUp,
                 int32_t track, uint16_t fillColour)
 {
     if (GetBlitPath() == BlitPath::Reference) {
-        RotateBlitReference(source, die, rcDie, pieceColour, destination, anchor, angle, clip, out, faceUp, track,
-                            fillColour);
-        return;
+        return RotateBlitReference(source, die, rcDie, pieceColour, destination, anchor, angle, clip, out, faceUp,
+                                   track, fillColour);
     }
     BlitSetup setup;
     if (!blit::PrepareBlit(source, die, rcDie, destination, anchor, angle, clip, faceUp, setup))
-        return;
+        return false;
     // The program's buffers are kept between calls: a dragged piece is
     // redrawn at every mouse move.
     thread_local Program program;
@@ -319,6 +318,7 @@ void RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie
     const Bounds bounds = walk(setup, rcDie, pieceColour, fillColour, program);
     if (track && out)
         *out = bounds.AsRect();
+    return true;
 }
 
 } // namespace qm

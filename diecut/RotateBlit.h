@@ -19,14 +19,14 @@ namespace qm {
 // Nothing is drawn and `*out` is left alone unless the die is a 16-bit
 // picture of the source's size, source and destination share 8 or 16 bits
 // per pixel, all three are bottom-up, and `rcDie` is a non-empty part of the
-// die.
-void RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
+// die; the result says whether the pictures passed those checks.
+bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
                 DibRecord& destination, Point anchor, double angle, const Rect& clip, Rect* out, int32_t faceUp,
                 int32_t track, uint16_t fillColour);
 
 // The slow implementation that the fast one must match pixel for pixel: the
 // same walk, one pixel at a time, every address computed from coordinates.
-void RotateBlitReference(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
+bool RotateBlitReference(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
                          DibRecord& destination, Point anchor, double angle, const Rect& clip, Rect* out,
                          int32_t faceUp, int32_t track, uint16_t fillColour);
 

@@ -157,17 +157,18 @@ private:
 
 } // namespace
 
-void RotateBlitReference(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
+bool RotateBlitReference(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
                          DibRecord& destination, Point anchor, double angle, const Rect& clip, Rect* out,
                          int32_t faceUp, int32_t track, uint16_t fillColour)
 {
     blit::BlitSetup setup;
     if (!blit::PrepareBlit(source, die, rcDie, destination, anchor, angle, clip, faceUp, setup))
-        return;
+        return false;
     ReferenceWalk walk(setup, rcDie, pieceColour, fillColour, faceUp != 0);
     walk.Run();
     if (track && out)
         *out = walk.bounds().AsRect();
+    return true;
 }
 
 } // namespace qm
