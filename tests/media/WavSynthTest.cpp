@@ -170,7 +170,7 @@ TEST(Sounds, UnknownNamesAreRefused) {
 TEST(Sounds, ResourceFilesCarryTheirResourceNumbers) {
   std::vector<std::string> files;
   for (const NamedSound& s : NamedSounds()) files.emplace_back(s.file);
-  for (const char* expected : {"resources/wave205.wav", "resources/wave267.wav", "resources/wave268.wav",
+  for (const char* expected : {"waves/205.wav", "waves/267.wav", "waves/268.wav",
                                "WAVES/puzzfall.wav", "WAVES/Stop.wav"})
     EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
 }

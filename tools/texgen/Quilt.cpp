@@ -149,7 +149,7 @@ QImage QuiltBack(int width, int height, quint32 seed) {
   return image;
 }
 
-QImage TitlePicture(int width, int height, const QStringList& photos) {
+QImage TitlePicture(int width, int height, const QStringList& photos, const QString& subtitle) {
   QImage image = QuiltBack(width, height, 11);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -190,9 +190,13 @@ QImage TitlePicture(int width, int height, const QStringList& photos) {
   p.drawText(label.adjusted(0, label.height() * 0.08, 0, -label.height() * 0.38), Qt::AlignCenter, "Quiltmark");
   p.setFont(TitleFont(qRound(height * 0.045), false));
   p.setPen(QColor(36, 56, 104));
-  p.drawText(label.adjusted(0, label.height() * 0.6, 0, -label.height() * 0.1), Qt::AlignCenter,
-             "Photo Jigsaw Puzzles");
+  p.drawText(label.adjusted(0, label.height() * 0.6, 0, -label.height() * 0.1), Qt::AlignCenter, subtitle);
   return image;
+}
+
+QImage ToPalette256(const QImage& image) {
+  return image.convertToFormat(QImage::Format_RGB32)
+      .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
 }
 
 }  // namespace texgen

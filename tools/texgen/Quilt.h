@@ -3,6 +3,7 @@
 // puzzle, like the printed back of a boxed jigsaw, and the title picture.
 
 #include <QImage>
+#include <QString>
 #include <QStringList>
 
 namespace texgen {
@@ -12,7 +13,12 @@ namespace texgen {
 QImage QuiltBack(int width, int height, quint32 seed = 7);
 
 // The title picture: pieces cut from the given photographs scattered over a
-// darkened quilt around a label with the game's name.
-QImage TitlePicture(int width, int height, const QStringList& photos);
+// darkened quilt around a label with the game's name and a line below it.
+QImage TitlePicture(int width, int height, const QStringList& photos,
+                    const QString& subtitle = "Photo Jigsaw Puzzles");
+
+// The picture in 8 bits per pixel with a colour table of at most 256
+// entries, dithered, as the start-up program's bitmaps need.
+QImage ToPalette256(const QImage& image);
 
 }  // namespace texgen

@@ -3,6 +3,8 @@
 //   texgen material NAME WIDTH HEIGHT OUT.png    wood, felt, linen or cork
 //   texgen back WIDTH HEIGHT OUT.png             the patchwork back of a random puzzle
 //   texgen title WIDTH HEIGHT OUT.png PHOTO...   the title picture, with pieces of the photos
+//   texgen splash W H OUT.bmp TEXT PHOTO...     a start-up bitmap: the title design with TEXT
+//                                                under the name, 8 bits with a 256-colour table
 //   texgen ui FOLDER                             cursors, icon, busy window, box-top cursors
 //   texgen about FOLDER [PHOTO]                  the about window's two animations, frame by frame
 
@@ -24,7 +26,7 @@ using namespace texgen;
 int Usage() {
   std::fputs(
       "usage: texgen material NAME W H OUT.png | back W H OUT.png | title W H OUT.png PHOTO... |\n"
-      "              ui FOLDER | about FOLDER TITLE.png\n",
+      "              splash W H OUT.bmp TEXT PHOTO... | ui FOLDER | about FOLDER TITLE.png\n",
       stderr);
   return 2;
 }
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     return Save(QuiltBack(width, height), args[3]);
   if (args.size() >= 4 && args[0] == "title" && Size(args[1], args[2], width, height))
     return Save(TitlePicture(width, height, args.mid(4)), args[3]);
+  if (args.size() >= 5 && args[0] == "splash" && Size(args[1], args[2], width, height))
+    return Save(ToPalette256(TitlePicture(width, height, args.mid(5), args[4])), args[3]);
   if (args.size() == 2 && args[0] == "ui") return SaveAll(UiPictures(), args[1]);
   if (args.size() == 3 && args[0] == "about") {
     const QImage title(args[2]);

@@ -177,9 +177,9 @@ std::optional<int> CompletionIndex(std::string_view name) {
 
 const std::vector<NamedSound>& NamedSounds() {
   static const std::vector<NamedSound> sounds{
-      {"turnover", "resources/wave205.wav", "wave resource 205: a piece turned over"},
-      {"snap-a", "resources/wave267.wav", "wave resource 267: pieces joined (first snap)"},
-      {"snap-b", "resources/wave268.wav", "wave resource 268: pieces joined (second snap)"},
+      {"turnover", "waves/205.wav", "wave resource 205: a piece turned over"},
+      {"snap-a", "waves/267.wav", "wave resource 267: pieces joined (first snap)"},
+      {"snap-b", "waves/268.wav", "wave resource 268: pieces joined (second snap)"},
       {"pour", "WAVES/puzzfall.wav", "pieces poured on the table"},
       {"stop", "WAVES/Stop.wav", "leaving the game"},
       {"splash", "splash.wav", "the start-up program's splash"},

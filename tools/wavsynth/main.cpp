@@ -3,7 +3,7 @@
 //   wavsynth list                      the named sounds
 //   wavsynth write NAME FILE           one sound (a name from the list, or completion-N)
 //   wavsynth all FOLDER COUNT          every sound, laid out as the build needs it:
-//                                      FOLDER/resources/wave205.wav, wave267.wav, wave268.wav,
+//                                      FOLDER/waves/205.wav, 267.wav, 268.wav (the control module's resources),
 //                                      FOLDER/WAVES/puzzfall.wav, Stop.wav, Wave000.wav ...
 //                                      Wave<COUNT-1>.wav, FOLDER/splash.wav
 //   wavsynth peak FILE...              the peak level of each file, in dB below full scale
@@ -61,7 +61,7 @@ int All(const std::filesystem::path& folder, std::string_view countText) {
     return 2;
   }
   std::error_code ec;
-  std::filesystem::create_directories(folder / "resources", ec);
+  std::filesystem::create_directories(folder / "waves", ec);
   std::filesystem::create_directories(folder / "WAVES", ec);
   bool ok = true;
   for (const NamedSound& s : NamedSounds()) ok = Save(*MakeSound(s.name), folder / s.file) && ok;
