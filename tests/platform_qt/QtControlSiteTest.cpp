@@ -150,7 +150,8 @@ TEST_P(SiteCursors, RoleShowsItsCursor)
     if (GetParam().resource) {
         const QImage shown = window.cursor().pixmap().toImage();
         EXPECT_EQ(shown.size(), QSize(32, 32));
-        EXPECT_EQ(shown, CursorImage(GetParam().resource).toImage());
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+                  CursorImage(GetParam().resource).convertToFormat(QImage::Format_ARGB32));
     }
 }
 
@@ -165,30 +166,23 @@ INSTANTIATE_TEST_SUITE_P(EachRole, SiteCursors,
                                            CursorCase { CursorRole::PuttingDown, Qt::BitmapCursor, 265 },
                                            CursorCase { CursorRole::Working, Qt::BusyCursor, 0 }));
 
-// The five drawn cursors are distinct pictures with both black outline and
-// white body, transparent around the shape.
-TEST(QtCursors, ProductCursorsAreDistinctDrawings)
+// Every cursor resource of the module is a 32 x 32 picture with its own hot
+// spot inside it; the roles' pictures are distinct.
+TEST(QtCursors, CursorResourcesArePicturesWithHotSpots)
 {
     test::TestApp();
-    const int resources[] = { 253, 256, 257, 261, 265 };
     std::vector<QImage> images;
-    for (int r : resources) {
-        QImage image = CursorImage(r).toImage().convertToFormat(QImage::Format_ARGB32);
-        int black = 0, white = 0, clear = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                QRgb p = image.pixel(x, y);
-                clear += qAlpha(p) == 0;
-                black += qAlpha(p) > 200 && qGray(p) < 80;
-                white += qAlpha(p) == 255 && qGray(p) > 215;
-            }
-        EXPECT_GT(black, 30) << r;
-        EXPECT_GT(white, 60) << r;
-        EXPECT_GT(clear, 300) << r;
+    for (int r : { 253, 256, 257, 258, 261, 264, 265, 266 }) {
+        QImage image = CursorImage(r);
+        ASSERT_FALSE(image.isNull()) << r;
+        EXPECT_EQ(image.size(), QSize(32, 32)) << r;
+        EXPECT_TRUE(image.hasAlphaChannel()) << r;
         for (const QImage& other : images)
             EXPECT_NE(image, other) << r;
         images.push_back(image);
     }
+    EXPECT_EQ(ResourceCursor(256).hotSpot(), QPoint(12, 2));
+    EXPECT_EQ(ResourceCursor(253).hotSpot(), QPoint(16, 18));
     EXPECT_TRUE(CursorImage(254).isNull());
 }
 
