@@ -3,6 +3,7 @@
 // possibly through another module), so they come from the C heap.
 #include "render/Dib.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -80,10 +81,33 @@ void WriteHeader(void* info, int32_t width, int32_t height, int32_t bitCount, bo
     header.biHeight = height;
     header.biPlanes = 1;
     header.biBitCount = uint16_t(bitCount);
-    header.biCompression = is565 ? 3 : 0;
     std::memcpy(info, &header, sizeof header);
     if (is565)
-        std::memcpy(static_cast<unsigned char*>(info) + sizeof header, kMask565, sizeof kMask565);
+        WriteMasks565(info);
+}
+
+void WriteMasks565(void* info)
+{
+    const uint32_t compression = 3;
+    auto* bytes = static_cast<unsigned char*>(info);
+    std::memcpy(bytes + offsetof(BitmapInfoHeader, biCompression), &compression, sizeof compression);
+    std::memcpy(bytes + sizeof(BitmapInfoHeader), kMask565, sizeof kMask565);
+}
+
+} // namespace qm::render
+
+namespace qm::render {
+
+std::optional<DibView> ViewOf(const DibRecord& dib)
+{
+    const BitmapInfoHeader* header = InfoOf(dib);
+    if (!header || !dib.pBits)
+        return std::nullopt;
+    const int64_t bytes = ImageBytes(header->biBitCount, header->biWidth, header->biHeight);
+    if (bytes < 0)
+        return std::nullopt;
+    return DibView { static_cast<unsigned char*>(dib.pBits), header->biWidth, header->biHeight, header->biBitCount,
+                     header->biCompression, RowBytes(header->biBitCount, header->biWidth) };
 }
 
 } // namespace qm::render
