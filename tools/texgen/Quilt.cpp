@@ -194,6 +194,11 @@ QImage TitlePicture(int width, int height, const QStringList& photos, const QStr
   return image;
 }
 
+QImage CoverAndCrop(const QImage& image, int width, int height) {
+  const QImage scaled = image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+  return scaled.copy((scaled.width() - width) / 2, (scaled.height() - height) / 2, width, height);
+}
+
 QImage ToPalette256(const QImage& image) {
   return image.convertToFormat(QImage::Format_RGB32)
       .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);

@@ -17,6 +17,9 @@ QImage QuiltBack(int width, int height, quint32 seed = 7);
 QImage TitlePicture(int width, int height, const QStringList& photos,
                     const QString& subtitle = "Photo Jigsaw Puzzles");
 
+// The picture scaled to cover width x height and cut to it about its centre.
+QImage CoverAndCrop(const QImage& image, int width, int height);
+
 // The picture in 8 bits per pixel with a colour table of at most 256
 // entries, dithered, as the start-up program's bitmaps need.
 QImage ToPalette256(const QImage& image);
