@@ -296,29 +296,71 @@ RenderResult McoLibrary::ReadCodes(uint32_t offset, const BlockPrefix& prefix, s
 
 // ---- decoding ----------------------------------------------------------------
 
-// Decodes row by row from the top. A copy's source is checked once per code
-// against the rows above and the pixels to the left; literals need only the
-// stream's length. The checks cost a few compares per code, which keeps the
-// decoder close to the speed of copying the stream.
+namespace {
+
+// Copy codes reach at most 8 rows up, 16 pixels left and 5 + 16 pixels
+// right of the current pixel. Inside these margins a code needs no check
+// but the stream's end.
+constexpr int32_t kTopMargin = 8;
+constexpr int32_t kLeftMargin = 16;
+constexpr int32_t kRightMargin = 21;
+
+// Source of each copy code as a pixel offset from the current pixel in a
+// bottom-up picture: the row dy above lies -dy pitches further on.
+struct CopySources {
+    int64_t offset[128];
+    explicit CopySources(int64_t pitch)
+    {
+        for (size_t k = 0; k < 128; ++k)
+            offset[k] = mco::kCopyCodes[k].dx - int64_t(mco::kCopyCodes[k].dy) * pitch;
+    }
+};
+
+// Copies 16 pixels through registers, whatever the run's length: the
+// pixels past the run are written again by the codes that follow, and a
+// source in the current row (dy = 0) ends before the run starts, so the
+// first `length` pixels are right even where the 16 overlap.
+inline void CopySixteen(uint16_t* dest, const uint16_t* source)
+{
+    uint16_t lane[16];
+    std::memcpy(lane, source, sizeof lane);
+    std::memcpy(dest, lane, sizeof lane);
+}
+
+} // namespace
+
+// Decodes row by row from the top. Away from the picture's edges a code is
+// one table look-up and a fixed 16-pixel move; near the edges every copy's
+// source is checked against the rows above and the pixels to the left, and
+// its run against the row's end.
 RenderResult DecodeR16c(const uint8_t* codes, size_t size, int32_t width, int32_t height, uint16_t* bits,
                         int64_t pitch)
 {
+    const CopySources sources(pitch);
     const uint8_t* in = codes;
     const uint8_t* const end = codes + size;
+    const int32_t fastEnd = width - kRightMargin; // last x of the unchecked zone
     for (int32_t y = 0; y < height; ++y) {
         uint16_t* const row = bits + (int64_t(height) - 1 - y) * pitch;
         int32_t x = 0;
         while (x < width) {
-            // Fast path: while the stream holds enough bytes for the rest of
-            // the row as literals, literals need no check of their own.
-            if (end - in >= 2 * int64_t(width - x)) {
-                while (x < width && in[0] < mco::kFirstCopyCode) {
-                    row[x++] = uint16_t(in[0] << 8 | in[1]);
-                    in += 2;
+            if (y >= kTopMargin && x >= kLeftMargin) {
+                while (x <= fastEnd && end - in >= 2) {
+                    const uint8_t b = in[0];
+                    if (b < mco::kFirstCopyCode) {
+                        row[x++] = uint16_t(b << 8 | in[1]);
+                        in += 2;
+                    } else {
+                        const size_t k = b - mco::kFirstCopyCode;
+                        CopySixteen(row + x, row + x + sources.offset[k]);
+                        x += mco::kCopyCodes[k].length;
+                        in += 1;
+                    }
                 }
-                if (x == width)
+                if (x >= width)
                     break;
             }
+            // One code with every check.
             if (in == end)
                 return RENDER_E_FORMAT;
             const uint8_t b = *in++;
@@ -332,13 +374,11 @@ RenderResult DecodeR16c(const uint8_t* codes, size_t size, int32_t width, int32_
             const int32_t sx = x + code.dx;
             if (code.length > width - x || y + code.dy < 0 || sx < 0 || code.length > width - sx)
                 return RENDER_E_FORMAT;
-            // Bottom-up rows: the row dy above lies -dy pitches further on.
             // Rows above are complete; within the row (dy = 0) the source
             // ends at or before x, since dx <= -length there.
-            const uint16_t* source = row - int64_t(code.dy) * pitch + sx;
-            uint16_t* dest = row + x;
+            const uint16_t* source = row + x + sources.offset[b - mco::kFirstCopyCode];
             for (int i = 0; i < code.length; ++i)
-                dest[i] = source[i];
+                row[x + i] = source[i];
             x += code.length;
         }
     }

@@ -80,8 +80,8 @@ TEST(R16cDecode, MatchesThePixelModelOnRandomStreamsUsingEveryCopyCode)
     std::mt19937 random(7);
     std::vector<bool> used(128);
     for (int trial = 0; trial < 200; ++trial) {
-        const int32_t width = 1 + int32_t(random() % 40);
-        const int32_t height = 1 + int32_t(random() % 20);
+        const int32_t width = 1 + int32_t(random() % 100);
+        const int32_t height = 1 + int32_t(random() % 24);
         const std::vector<uint8_t> codes = RandomStream(width, height, random, used);
         const Decoded d = Decode(codes, width, height);
         ASSERT_EQ(d.result, RENDER_OK) << width << " x " << height;
