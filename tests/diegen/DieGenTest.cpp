@@ -110,6 +110,19 @@ TEST(GeneratedDies, PiecesAreBigOnlyUpToWhatTheCutterCanFillInOnePiece)
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST(GeneratedDies, AskedNumberOfPiecesOverridesTheLevels)
+{
+    DieSpec spec { 1920, 1080, Level::Moderate, 9, 0 };
+    spec.pieces = 1000;
+    GeneratedDie die = GenerateDie(spec);
+    EXPECT_GE(die.pieceCount, 900);
+    EXPECT_LE(die.pieceCount, 1100);
+    SilentHost host;
+    CDieCut cut(die.image.Dib(), 0, 0, &host, 1, 4000, 3000, 0, 0, MakeSeededDieRandom(1));
+    EXPECT_EQ(cut.Count(), die.pieceCount);
+    EXPECT_TRUE(host.messages.empty());
+}
+
 TEST(DieSpecs, TooSmallOrInvalidSpecsAreRefusedWithAReason)
 {
     EXPECT_EQ(CheckSpec({ 640, 480, Level::Easy, 1, 0 }), "");
@@ -120,6 +133,7 @@ TEST(DieSpecs, TooSmallOrInvalidSpecsAreRefusedWithAReason)
     EXPECT_NE(CheckSpec({ 0, 400, Level::Easy, 1, 0 }), "");
     EXPECT_NE(CheckSpec({ 640, 480, Level::Easy, 1, -1 }), "");
     EXPECT_NE(CheckSpec({ 640, 480, Level(5), 1, 0 }), "");
+    EXPECT_NE(CheckSpec({ 640, 480, Level::Easy, 1, 0, -1 }), "");
     EXPECT_THROW(GenerateDie({ 10, 10, Level::Easy, 1, 0 }), std::invalid_argument);
 }
 

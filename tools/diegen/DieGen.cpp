@@ -87,6 +87,8 @@ std::string CheckSpec(const DieSpec& spec)
         return "the die must be 1 to 4096 pixels wide and high";
     if (spec.frame < 0)
         return "the frame width must not be negative";
+    if (spec.pieces < 0 || spec.pieces > 20000)
+        return "the number of pieces must be 0 (the level's own) to 20000";
     if (int32_t(spec.level) < 0 || int32_t(spec.level) >= kLevelCount)
         return "the level must be 0 to 4";
     const Rect inner = InnerArea(spec);
@@ -140,10 +142,10 @@ struct Grid {
     int32_t rows;
 };
 
-Grid GridFor(Level level, const Rect& inner)
+Grid GridFor(const DieSpec& spec, const Rect& inner)
 {
     const double w = inner.Width(), h = inner.Height();
-    const double target = kTargetPieces[size_t(level)];
+    const double target = spec.pieces > 0 ? spec.pieces : kTargetPieces[size_t(spec.level)];
     int32_t cols = std::max<int32_t>(2, int32_t(std::lround(std::sqrt(target * w / h))));
     int32_t rows = std::max<int32_t>(2, int32_t(std::lround(target / cols)));
     while (w / cols * (h / rows) > kMaxPieceArea) {
@@ -230,7 +232,7 @@ void PaintTab(const Tab& tab, const Rect& inner, int32_t width, PieceMap& map)
 
 int32_t MapJigsaw(const DieSpec& spec, const Rect& inner, Rng& rng, PieceMap& map)
 {
-    const Grid grid = GridFor(spec.level, inner);
+    const Grid grid = GridFor(spec, inner);
     const double cw = double(inner.Width()) / grid.cols, ch = double(inner.Height()) / grid.rows;
     const double size = std::min(cw, ch);
 

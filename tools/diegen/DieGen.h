@@ -38,6 +38,7 @@ struct DieSpec {
     Level level = Level::Easy;
     uint32_t seed = 1;
     int32_t frame = 0; // width of a white border that forms the frame piece; 0 for none
+    int32_t pieces = 0; // jigsaw levels: pieces to aim at instead of the level's own number; 0 = the level's
 };
 
 struct GeneratedDie {
