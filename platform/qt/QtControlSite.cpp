@@ -1,5 +1,6 @@
 #include "platform/qt/QtControlSite.h"
 #include "platform/qt/QtCursors.h"
+#include "platform/qt/QtDisplayProbe.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtWavePlayer.h"
 
@@ -17,6 +18,7 @@ int32_t PackedDisplaySize(int32_t width, int32_t height)
 
 QtControlSite::QtControlSite(QWidget& window) : QObject(&window), m_window(&window)
 {
+    InstallQtDisplayProbe();
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* screen) {
         WatchScreen(screen);
         if (screen)

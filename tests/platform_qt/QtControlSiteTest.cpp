@@ -2,6 +2,7 @@
 #include "QtTestApp.h"
 #include "platform/qt/QtControlSite.h"
 #include "platform/qt/QtCursors.h"
+#include "platform/qt/QtDisplayProbe.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtWavePlayer.h"
 
@@ -287,6 +288,24 @@ TEST(QtControlSite, MissingWaveResourceReturnsAtOnce)
     // Synchronous: were anything played, the call would wait for its end.
     EXPECT_FALSE(QFile::exists(WaveResourcePath(9999)));
     EXPECT_FALSE(PlayWaveResource(9999, kSoundResource));
+}
+
+} // namespace
+} // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(QtDisplayProbe, SiteInstallsTheScreenProbe)
+{
+    test::TestApp();
+    QWidget window;
+    QtControlSite site(window);
+    const DisplayFormat screen = QtScreenFormat();
+    EXPECT_EQ(screen.bitsPerPixel, QGuiApplication::primaryScreen()->depth());
+    // The installed probe answers the same (unless the override is set).
+    if (!DisplayOverride())
+        EXPECT_EQ(CurrentDisplayFormat(), screen);
 }
 
 } // namespace
