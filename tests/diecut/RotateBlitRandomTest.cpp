@@ -55,7 +55,7 @@ public:
     {
         RandomCase c;
         c.bitCount = Chance(50) ? 16 : 8;
-        const bool big = Chance(3);
+        const bool big = Chance(4);
         const bool fits = Chance(25); // the whole piece inside the clip: the unclipped kinds
         const int32_t maxDie = big ? 220 : fits ? 24 : 48;
         c.dieWidth = Int(1, maxDie);
@@ -71,6 +71,11 @@ public:
         c.colour = uint16_t(Chance(10) ? 0x7fff : Int(1, 0x7ffe));
         c.shape = Int(0, 3);
         c.angle = Chance(60) ? double(Int(0, 360)) : std::uniform_real_distribution<double>(-720, 720)(m_rng);
+        if (Chance(5)) {
+            // Just off a right angle: straight top edges with a slanted left
+            // edge on tall pieces, and the other way round.
+            c.angle = Int(0, 4) * 90 + std::uniform_real_distribution<double>(-0.6, 0.6)(m_rng);
+        }
         c.faceUp = Int(0, 1);
         c.track = Int(0, 1);
         c.fill = uint16_t(Chance(50) ? 0 : Int(1, 0xffff));
