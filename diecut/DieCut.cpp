@@ -301,7 +301,16 @@ CDieCut::CDieCut(DibRecord* die, uint16_t frontFill, uint16_t backFill, DieCutHo
 {
     NullDieCutHost nullHost;
     StoreDie(die, frontFill, backFill, std::move(random));
-    Cut(host ? *host : nullHost, Scatter { faceUp, tableWidth, tableHeight, homeX, homeY });
+    // The host's event handlers run inside the cut and may throw (a file
+    // error of the album control ends a build that way); a constructor that
+    // throws gets no destructor, so the pile and the marks are undone here.
+    try {
+        Cut(host ? *host : nullHost, Scatter { faceUp, tableWidth, tableHeight, homeX, homeY });
+    } catch (...) {
+        ClearMarks({ m_diePixels, m_dieWidth, m_dieHeight, nDiePitch });
+        RemoveAll();
+        throw;
+    }
 }
 
 namespace {
@@ -511,7 +520,12 @@ CDieCut::CDieCut(DibRecord* die, uint16_t frontFill, uint16_t backFill, DieCutHo
 {
     NullDieCutHost nullHost;
     StoreDie(die, frontFill, backFill, std::move(random));
-    Restore(host ? *host : nullHost, in, faceUp);
+    try {
+        Restore(host ? *host : nullHost, in, faceUp);
+    } catch (...) {
+        RemoveAll(); // as for the cut
+        throw;
+    }
 }
 
 void CDieCut::Restore(DieCutHost& host, std::istream& in, FaceUpMode faceUp)

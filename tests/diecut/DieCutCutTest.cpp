@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 
 namespace qm {
@@ -328,6 +329,24 @@ TEST(DieCutProgress, EachPieceDispatchesMessagesAndReportsThePercentCut)
     Cutting c(die);
     EXPECT_EQ(c.host.dispatches, 3);
     EXPECT_EQ(c.host.progressEvents, (std::vector<double> { 20.0, 40.0, 80.0 }));
+}
+
+TEST(DieCutProgress, ExceptionFromTheHostLeavesNoMarksInTheDie)
+{
+    struct ThrowingHost : RecordingHost {
+        void CutAnotherPiece(double progress) override
+        {
+            RecordingHost::CutAnotherPiece(progress);
+            if (progressEvents.size() == 2)
+                throw std::runtime_error("file error");
+        }
+    } host;
+    DieImage die(60, 20);
+    for (int32_t i = 0; i < 3; ++i)
+        die.FillRect({ i * 20, 0, i * 20 + 20, 20 }, uint16_t(i + 1));
+    const std::vector<uint16_t> before = die.Elements();
+    EXPECT_THROW(CDieCut(die.Dib(), 0, 0, &host, 1, 500, 500, 100, 100, MakeSeededDieRandom(1)), std::runtime_error);
+    EXPECT_EQ(die.Elements(), before); // the pieces cut so far are freed (the sanitizer build checks)
 }
 
 // --- Sides ----------------------------------------------------------------
