@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPalette>
 
 #include <array>
@@ -16,31 +17,16 @@ static_assert(std::endian::native == std::endian::little, "DIB pixels are read a
 
 constexpr int kBandRows = 32;
 
-// A 16-bit pixel widens through two tables, one per byte: each channel's
-// bits split between the bytes, and the parts add up because every part's
-// widened value stays below the next part's lowest bit.
-struct WideningTables {
-    std::array<uint32_t, 256> low {};
-    std::array<uint32_t, 256> high {};
-};
-
-template <uint32_t (*Widen)(uint16_t)>
-WideningTables MakeTables()
+// Widening is plain bit moves (each channel's top bits in place, then the
+// half step of its dropped bits), which the compiler turns into vector code.
+inline uint32_t Widen555(uint32_t p)
 {
-    WideningTables t;
-    const uint32_t bias = Widen(0) & 0x00FFFFFF; // the + 4 / + 2 of each channel, counted once
-    for (uint32_t b = 0; b < 256; ++b) {
-        t.low[b] = Widen(uint16_t(b));
-        t.high[b] = (Widen(uint16_t(b << 8)) & 0x00FFFFFF) - bias;
-    }
-    return t;
+    return 0xFF040404u | ((p & 0x7C00u) << 9) | ((p & 0x03E0u) << 6) | ((p & 0x001Fu) << 3);
 }
 
-const WideningTables& TablesFor(bool is565)
+inline uint32_t Widen565(uint32_t p)
 {
-    static const WideningTables t555 = MakeTables<Rgb32Of555>();
-    static const WideningTables t565 = MakeTables<Rgb32Of565>();
-    return is565 ? t565 : t555;
+    return 0xFF040204u | ((p & 0xF800u) << 8) | ((p & 0x07E0u) << 5) | ((p & 0x001Fu) << 3);
 }
 
 int64_t RowBytes(int32_t width, int32_t bitCount)
@@ -58,10 +44,15 @@ void WidenRow(const DibTransfer& t, const uint8_t* row, int32_t x, int32_t count
             out[i] = lookup8[in[i]];
         return;
     }
-    const WideningTables& tables = TablesFor(t.is565);
-    const uint8_t* in = row + 2 * int64_t(x);
-    for (int32_t i = 0; i < count; ++i)
-        out[i] = tables.low[in[2 * i]] + tables.high[in[2 * i + 1]];
+    // Rows start on 4-byte boundaries, so 16-bit pixels are aligned.
+    const auto* in = reinterpret_cast<const uint16_t*>(row) + x;
+    if (t.is565) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = Widen565(in[i]);
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = Widen555(in[i]);
+    }
 }
 
 QRect ToQRect(const Rect& r)
@@ -73,14 +64,12 @@ QRect ToQRect(const Rect& r)
 
 uint32_t Rgb32Of555(uint16_t p)
 {
-    uint32_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-    return 0xFF000000u | ((r * 8 + 4) << 16) | ((g * 8 + 4) << 8) | (b * 8 + 4);
+    return Widen555(p);
 }
 
 uint32_t Rgb32Of565(uint16_t p)
 {
-    uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-    return 0xFF000000u | ((r * 8 + 4) << 16) | ((g * 4 + 2) << 8) | (b * 8 + 4);
+    return Widen565(p);
 }
 
 QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip) : m_painter(painter), m_clip(clip) { }
@@ -111,24 +100,66 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
         for (int i = 0; i < 256; ++i)
             lookup8[i] = 0xFF000000u | (t.colourTable[i] & 0x00FFFFFF);
 
-    if (m_band.width() < target.width() || m_band.height() < kBandRows)
-        m_band = QImage(std::max(target.width(), m_band.width()), kBandRows, QImage::Format_RGB32);
-
     const auto* bits = static_cast<const uint8_t*>(t.bits);
     const int64_t rowBytes = RowBytes(t.width, t.bitCount);
     const int32_t sourceX = target.left() - dx;
-    for (int32_t top = target.top(); top <= target.bottom(); top += kBandRows) {
-        const int32_t count = std::min<int32_t>(kBandRows, target.bottom() + 1 - top);
+    // Widens picture rows [top, top + count) of the target into out.
+    auto widen = [&](int32_t top, int32_t count, uint8_t* out, qsizetype outStride) {
         for (int32_t i = 0; i < count; ++i) {
             const int32_t y = top + i - dy; // picture row, from the top
             const int64_t memoryRow = bottomUp ? rows - 1 - y : y;
             WidenRow(t, bits + memoryRow * rowBytes, sourceX, target.width(), lookup8.data(),
-                     reinterpret_cast<uint32_t*>(m_band.scanLine(i)));
+                     reinterpret_cast<uint32_t*>(out + i * outStride));
         }
-        m_painter.drawImage(QPoint(target.left(), top), m_band, QRect(0, 0, target.width(), count));
+    };
+
+    if (QImage* device = DirectTarget(target)) {
+        const QPoint offset = m_painter.deviceTransform().map(QPoint(0, 0));
+        uint8_t* origin = device->bits() + (target.top() + offset.y()) * device->bytesPerLine() +
+            (target.left() + offset.x()) * 4;
+        widen(target.top(), target.height(), origin, device->bytesPerLine());
+    } else {
+        if (m_band.width() < target.width() || m_band.height() < kBandRows)
+            m_band = QImage(std::max(target.width(), m_band.width()), kBandRows, QImage::Format_RGB32);
+        for (int32_t top = target.top(); top <= target.bottom(); top += kBandRows) {
+            const int32_t count = std::min<int32_t>(kBandRows, target.bottom() + 1 - top);
+            widen(top, count, m_band.bits(), m_band.bytesPerLine());
+            m_painter.drawImage(QPoint(target.left(), top), m_band, QRect(0, 0, target.width(), count));
+        }
     }
     m_drawn = m_drawn.united(target);
     return true;
+}
+
+// The 32-bit image under the painter, when the rectangle (in the painter's
+// coordinates) can be written there directly: a raster engine on an image,
+// moved but not scaled, nothing but one plain rectangle of clip around the
+// rectangle, opaque copying. Then the rows are widened straight into the
+// image with no intermediate copy at all; otherwise null.
+QImage* QtDeviceContext::DirectTarget(const QRect& rect) const
+{
+    QPaintEngine* engine = m_painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || m_painter.hasClipping())
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QTransform& transform = m_painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || image->devicePixelRatio() != 1.0 ||
+        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
+        return nullptr;
+    const QPoint offset = transform.map(QPoint(0, 0));
+    if (QPointF(offset) != transform.map(QPointF(0, 0)))
+        return nullptr;
+    const QRect onDevice = rect.translated(offset);
+    const QRegion systemClip = engine->systemClip();
+    const QRect allowed = systemClip.isEmpty() ? image->rect() : (systemClip.rectCount() == 1 ? systemClip.boundingRect() : QRect());
+    return allowed.intersected(image->rect()).contains(onDevice) ? image : nullptr;
 }
 
 void QtDeviceContext::FillRect(const Rect& rect, SystemColour colour)

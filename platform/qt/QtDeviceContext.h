@@ -1,9 +1,10 @@
 // The Qt device context: draws DIB rows (8-bit with a colour table, 16-bit
 // 5-5-5 or 5-6-5, bottom-up) through a QPainter, one device pixel per
 // picture pixel. Rows are widened to 32-bit a band at a time into a small
-// scratch image, so drawing a large picture never makes a full-size copy,
-// and only the part inside the clip rectangle (the paint's dirty area) is
-// converted at all.
+// scratch image, or straight into the painter's image when nothing stands
+// in between (the window's backing store, a surface's backing image), so
+// drawing a large picture never makes a full-size copy; and only the part
+// inside the clip rectangle (the paint's dirty area) is converted at all.
 #pragma once
 #include "platform/WindowSurface.h"
 
@@ -26,6 +27,8 @@ public:
     QRect Drawn() const { return m_drawn; }
 
 private:
+    QImage* DirectTarget(const QRect& rect) const;
+
     QPainter& m_painter;
     QRect m_clip;
     QRect m_drawn;

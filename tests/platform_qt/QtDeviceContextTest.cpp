@@ -118,9 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase { "Rgb565", 16, true, uint16_t((1 << 11) | (63 << 5) | 30), 0xFF0cfef4 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The colour a pixel should show, channel by channel: c * 8 + 4 for five
+// bits, c * 4 + 2 for six.
+QRgb Expected16(uint16_t v, bool is565)
+{
+    const int r = is565 ? (v >> 11) & 31 : (v >> 10) & 31;
+    const int g = is565 ? ((v >> 5) & 63) * 4 + 2 : ((v >> 5) & 31) * 8 + 4;
+    const int b = v & 31;
+    return qRgb(r * 8 + 4, g, b * 8 + 4);
+}
+
 // Every one of the 65536 16-bit values, one per pixel of a 256 x 256
-// picture, must show as the per-pixel widening says: the two-table
-// conversion may not lose or mix a single bit.
+// picture, must show as its channels say: the vectorised widening may not
+// lose or mix a single bit (in 5-5-5 the top bit is ignored).
 TEST(DeviceContext, EverySixteenBitValueWidensExactly)
 {
     test::TestApp();
@@ -137,7 +147,7 @@ TEST(DeviceContext, EverySixteenBitValueWidensExactly)
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 const auto value = uint16_t(y * 256 + x);
-                wrong += image.pixel(x, y) != (is565 ? Rgb32Of565(value) : Rgb32Of555(value & 0x7FFF));
+                wrong += image.pixel(x, y) != Expected16(value, is565);
             }
         EXPECT_EQ(wrong, 0) << (is565 ? "5-6-5" : "5-5-5");
     }
@@ -214,6 +224,38 @@ TEST(DeviceContext, OnlyTheClipIsDrawnAndReported)
     EXPECT_EQ(white, 6);
     EXPECT_EQ(target.pixel(5, 6), 0xFFFCFCFC);
     EXPECT_EQ(target.pixel(7, 7), 0xFFFCFCFC);
+}
+
+// The rows go straight into a plain image; with a clip on the painter they
+// go through the painter a band at a time. Both must give the same pixels,
+// for pictures taller than a band, in every format.
+TEST(DeviceContext, DirectAndBandedDrawingAgree)
+{
+    test::TestApp();
+    for (int bitCount : { 8, 16 }) {
+        TestDib dib(37, 75, bitCount);
+        uint32_t seed = 12345;
+        for (auto& b : dib.bits)
+            b = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+        for (auto& c : dib.colours)
+            c = (seed = seed * 1103515245 + 12345) & 0xFFFFFF;
+        QImage direct(50, 90, QImage::Format_RGB32), banded(50, 90, QImage::Format_RGB32);
+        direct.fill(kGrey);
+        banded.fill(kGrey);
+        {
+            QPainter painter(&direct);
+            QtDeviceContext dc(painter, direct.rect());
+            dc.DrawDib(dib.Transfer({ 3, 4, 40, 79 }, { 0, 0 }, true));
+        }
+        {
+            QPainter painter(&banded);
+            painter.setClipRect(QRect(0, 0, 50, 90));
+            QtDeviceContext dc(painter, banded.rect());
+            dc.DrawDib(dib.Transfer({ 3, 4, 40, 79 }, { 0, 0 }, true));
+        }
+        EXPECT_EQ(direct, banded) << bitCount;
+        EXPECT_NE(direct.pixel(3, 4), kGrey);
+    }
 }
 
 TEST(DeviceContext, TopDownRowsWithNegativeHeight)
