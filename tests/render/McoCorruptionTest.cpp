@@ -168,7 +168,7 @@ TEST_P(McoCorruption, GivesItsResultAndReports)
     RenderInstallCallBackForReadError(context, &Record, &reports);
 
     LibraryHandle* library = reinterpret_cast<LibraryHandle*>(0x1);
-    ASSERT_EQ(RenderLibraryOpen(context, file.CPath(), &library), c.open);
+    ASSERT_EQ(RenderLibraryOpen(context, file.c_str(), &library), c.open);
     if (c.open != RENDER_OK) {
         EXPECT_EQ(library, nullptr);
         EXPECT_EQ(reports, c.reports);
@@ -217,7 +217,7 @@ TEST(McoCorruptionNames, NameRunningIntoTheEndOfTheFileReportsEachMissingByte)
         context, [](void* v, const char* m) { static_cast<std::vector<std::string>*>(v)->emplace_back(m); return 0; },
         &reports);
     LibraryHandle* library = nullptr;
-    ASSERT_EQ(RenderLibraryOpen(context, file.CPath(), &library), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context, file.c_str(), &library), RENDER_OK);
     char name[6];
     EXPECT_EQ(RenderAlbumGetName(context, library, 0, sizeof name, name), RENDER_E_READ);
     EXPECT_EQ(std::string(name, 6), std::string("ZY\xFF\xFF\xFF\xFF", 6));

@@ -69,12 +69,12 @@ TEST_F(AbandonTest, AbandonedOpenLeavesNoLibrary)
     truncated.resize(damaged_.built.layout.directoryPosition + 4);
     TempFile shortFile(truncated);
     library = reinterpret_cast<LibraryHandle*>(0x1);
-    EXPECT_THROW(RenderLibraryOpen(context_, shortFile.CPath(), &library), Abandoned);
+    EXPECT_THROW(RenderLibraryOpen(context_, shortFile.c_str(), &library), Abandoned);
     EXPECT_EQ(library, nullptr);
     EXPECT_EQ(calls_, 2);
 
     // The context still opens libraries.
-    ASSERT_EQ(RenderLibraryOpen(context_, file_.CPath(), &library), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context_, file_.c_str(), &library), RENDER_OK);
     EXPECT_EQ(RenderAlbumGetNumAlbums(context_, library), 2);
     EXPECT_EQ(RenderLibraryClose(context_, &library), RENDER_OK);
 }
@@ -82,9 +82,9 @@ TEST_F(AbandonTest, AbandonedOpenLeavesNoLibrary)
 TEST_F(AbandonTest, AbandonedQueriesLeaveLibraryAndDibsIntact)
 {
     LibraryHandle* library = nullptr;
-    ASSERT_EQ(RenderLibraryOpen(context_, file_.CPath(), &library), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context_, file_.c_str(), &library), RENDER_OK);
     LibraryHandle* other = nullptr;
-    ASSERT_EQ(RenderLibraryOpen(context_, file_.CPath(), &other), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context_, file_.c_str(), &other), RENDER_OK);
     DibRecord kept;
     ASSERT_EQ(RenderAlbumGetDib(context_, library, 0, 0, &kept), RENDER_OK);
     const std::vector<uint16_t> keptPixels = qm::test::TopDownPixels(kept);
@@ -133,7 +133,7 @@ TEST_F(AbandonTest, AbandonedNameReadInTheMiddleOfANameLeavesTheFileUsable)
     qm::mco::StoreU32(&bytes[table + 4], uint32_t(bytes.size() - 1));
     TempFile file(bytes);
     LibraryHandle* library = nullptr;
-    ASSERT_EQ(RenderLibraryOpen(context_, file.CPath(), &library), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context_, file.c_str(), &library), RENDER_OK);
     char name[64];
     EXPECT_THROW(RenderAlbumGetName(context_, library, 0, sizeof name, name), Abandoned);
     ASSERT_EQ(RenderAlbumGetPicName(context_, library, 0, 0, sizeof name, name), RENDER_OK);

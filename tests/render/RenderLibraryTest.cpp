@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -53,7 +54,7 @@ protected:
     LibraryTest() : built_(qm::mco::AssembleLibrary(StandardAlbums())), file_(built_.bytes)
     {
         reports_.InstallOn(context_);
-        EXPECT_EQ(RenderLibraryOpen(context_, file_.CPath(), &library_), RENDER_OK);
+        EXPECT_EQ(RenderLibraryOpen(context_, file_.c_str(), &library_), RENDER_OK);
     }
     ~LibraryTest() override
     {
@@ -340,7 +341,7 @@ TEST_F(LibraryTest, NameBeyondItsListReadsTheStringsThatFollow)
     qm::mco::StoreU32(&bytes[built_.layout.directoryPosition + built_.layout.albums[0].record], 5);
     TempFile file(bytes);
     LibraryHandle* library = nullptr;
-    ASSERT_EQ(RenderLibraryOpen(context_, file.CPath(), &library), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context_, file.c_str(), &library), RENDER_OK);
     char buffer[64];
     ASSERT_EQ(RenderAlbumGetPicName(context_, library, 0, 3, sizeof buffer, buffer), RENDER_OK);
     EXPECT_STREQ(buffer, "Inside");
@@ -409,7 +410,7 @@ TEST(LibraryLifecycle, VersionsOneAndTwoReadAlikeOthersAreRefused)
         options.version = version;
         TempFile file(qm::mco::AssembleLibrary(StandardAlbums(), options).bytes);
         LibraryHandle* library = nullptr;
-        const RenderResult r = RenderLibraryOpen(context, file.CPath(), &library);
+        const RenderResult r = RenderLibraryOpen(context, file.c_str(), &library);
         if (version == 1 || version == 2) {
             ASSERT_EQ(r, RENDER_OK) << version;
             EXPECT_EQ(RenderAlbumGetNumAlbums(context, library), 3);
@@ -437,7 +438,7 @@ TEST(LibraryLifecycle, DirectoryLargerThanOnePieceReadsWhole)
     TempFile file(built.bytes);
     ScopedContext context;
     LibraryHandle* library = nullptr;
-    ASSERT_EQ(RenderLibraryOpen(context, file.CPath(), &library), RENDER_OK);
+    ASSERT_EQ(RenderLibraryOpen(context, file.c_str(), &library), RENDER_OK);
     EXPECT_EQ(RenderAlbumGetNumPics(context, library, 0), 5000);
     for (int i : { 0, 4095, 4096, 4999 }) {
         DibRecord dib;
@@ -455,12 +456,12 @@ TEST(LibraryLifecycle, SeveralLibrariesStayOpenAndCloseInAnyOrder)
 {
     ScopedContext context;
     ScopedContext other;
-    std::vector<TempFile> files;
+    std::deque<TempFile> files;
     std::vector<LibraryHandle*> libraries(4, nullptr);
     for (size_t i = 0; i < libraries.size(); ++i) {
         std::vector<EncodedAlbum> albums(i + 1);
         files.emplace_back(qm::mco::AssembleLibrary(albums).bytes);
-        ASSERT_EQ(RenderLibraryOpen(context, files.back().CPath(), &libraries[i]), RENDER_OK);
+        ASSERT_EQ(RenderLibraryOpen(context, files.back().c_str(), &libraries[i]), RENDER_OK);
     }
     for (size_t i = 0; i < libraries.size(); ++i)
         EXPECT_EQ(RenderAlbumGetNumAlbums(context, libraries[i]), int32_t(i + 1));
