@@ -18,18 +18,10 @@ namespace {
 
 using namespace texgen;
 
-// Text drawing needs a GUI application; the tests run on the offscreen platform.
+// Text drawing needs the GUI application that the test program's main makes.
 class TexGen : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "media_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-      if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-      static QGuiApplication app(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { ASSERT_NE(QGuiApplication::instance(), nullptr); }
 };
 
 // Standard deviation of the grey level: how much a picture varies.
