@@ -12,9 +12,11 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
-MessageAnswer DefaultAnswer(MessageButtons buttons)
+MessageAnswer DefaultAnswer(const MessageRequest& request)
 {
-    switch (buttons) {
+    if (request.defaultAnswer)
+        return *request.defaultAnswer;
+    switch (request.buttons) {
     case MessageButtons::YesNo:
     case MessageButtons::YesNoCancel:
         return MessageAnswer::Yes;
@@ -39,7 +41,7 @@ MessageAnswer ShowMessageBox(const MessageRequest& request)
     if (Handler())
         return Handler()(request);
     std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-    return DefaultAnswer(request.buttons);
+    return DefaultAnswer(request);
 }
 
 } // namespace qm

@@ -3,6 +3,7 @@
 // one the text goes to standard error and the answer is the default button.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qm {
@@ -16,6 +17,8 @@ struct MessageRequest {
     std::string caption;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
+    // The button that Enter presses; unset means the first button.
+    std::optional<MessageAnswer> defaultAnswer {};
 };
 
 using MessageBoxHandler = std::function<MessageAnswer(const MessageRequest&)>;

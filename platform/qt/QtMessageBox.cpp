@@ -48,6 +48,28 @@ QMessageBox::StandardButton FirstButtonOf(MessageButtons buttons)
     }
 }
 
+QMessageBox::StandardButton ButtonOf(MessageAnswer answer)
+{
+    using B = QMessageBox::StandardButton;
+    switch (answer) {
+    case MessageAnswer::Ok:
+        return B::Ok;
+    case MessageAnswer::Cancel:
+        return B::Cancel;
+    case MessageAnswer::Yes:
+        return B::Yes;
+    case MessageAnswer::No:
+        return B::No;
+    case MessageAnswer::Retry:
+        return B::Retry;
+    case MessageAnswer::Abort:
+        return B::Abort;
+    case MessageAnswer::Ignore:
+        return B::Ignore;
+    }
+    return B::Ok;
+}
+
 QMessageBox::Icon IconOf(MessageIcon icon)
 {
     switch (icon) {
@@ -81,7 +103,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
     box->setTextFormat(Qt::PlainText);
     box->setText(QString::fromLocal8Bit(request.text.c_str()));
     box->setStandardButtons(ButtonsOf(request.buttons));
-    box->setDefaultButton(FirstButtonOf(request.buttons));
+    box->setDefaultButton(request.defaultAnswer ? ButtonOf(*request.defaultAnswer) : FirstButtonOf(request.buttons));
     return box;
 }
 

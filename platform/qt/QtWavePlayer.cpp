@@ -50,20 +50,34 @@ QString WaveResourcePath(int32_t id)
     return QStringLiteral(":/hgpuzzl/waves/%1.wav").arg(id);
 }
 
-bool PlayWaveResource(int32_t id, uint32_t flags)
+namespace {
+
+bool Play(const QString& path, const QUrl& source, uint32_t flags)
 {
-    const QString path = WaveResourcePath(id);
     if (!QFile::exists(path) || !HaveAudioOutput())
         return false;
     QSoundEffect& player = Player();
     if ((flags & kSoundNoStop) && player.isPlaying())
         return false;
     player.stop();
-    player.setSource(QUrl(QStringLiteral("qrc") + path));
+    player.setSource(source);
     player.play();
     if (!(flags & kSoundAsync))
         WaitUntilEnded(player);
     return true;
+}
+
+} // namespace
+
+bool PlayWaveResource(int32_t id, uint32_t flags)
+{
+    const QString path = WaveResourcePath(id);
+    return Play(path, QUrl(QStringLiteral("qrc") + path), flags);
+}
+
+bool PlayWaveFile(const QString& path, uint32_t flags)
+{
+    return Play(path, QUrl::fromLocalFile(path), flags);
 }
 
 } // namespace qm

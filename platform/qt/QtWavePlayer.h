@@ -17,4 +17,7 @@ QString WaveResourcePath(int32_t id);
 // Returns whether the sound was started.
 bool PlayWaveResource(int32_t id, uint32_t flags);
 
+// The same for a wave file; a missing file plays nothing.
+bool PlayWaveFile(const QString& path, uint32_t flags);
+
 } // namespace qm
