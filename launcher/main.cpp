@@ -1,0 +1,20 @@
+// launcher: the program the player starts. It checks the machine, shows the
+// splash, starts the game, waits for it and offers the maker's web site.
+#include "launcher/DebugLog.h"
+#include "launcher/Launcher.h"
+#include "launcher/QtLauncherEnvironment.h"
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quiltmark"));
+    // The launcher has no main window: closing a message box or the splash
+    // must not end it before the game has run.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    qm::DebugLog log;
+    qm::QtLauncherEnvironment environment(QCoreApplication::applicationFilePath(), log);
+    qm::Launcher launcher(environment.Environment());
+    return launcher.Run(QCoreApplication::arguments().mid(1));
+}
