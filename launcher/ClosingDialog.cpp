@@ -1,5 +1,4 @@
 #include "launcher/ClosingDialog.h"
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,27 +9,26 @@ namespace qm {
 
 namespace {
 
-// The dialog's geometry in dialog units: x units are a quarter of the
-// font's average character width, y units an eighth of its height.
+// The dialog's geometry in dialog units. They are converted with the base
+// units of the font the dialog was designed for (an 8-point sans serif: 6 by
+// 13 pixels, so an x unit is 1.5 pixels and a y unit 1.625): that is what
+// makes the picture control hold the 500 x 280 picture exactly.
 constexpr QSize kDialogSize { 350, 209 };
 constexpr QPoint kPictureAt { 7, 7 };
 constexpr QRect kVisitButton { 80, 188, 100, 14 };
 constexpr QRect kLaterButton { 196, 188, 73, 14 };
 constexpr int kMargin = 7;
 constexpr int kGapAboveButtons = 6;
+constexpr int kTextPadding = 8; // room beside a button's text that outgrew its design
 
-struct DialogUnits {
-    double x = 1.5;
-    double y = 1.625;
-    int X(int units) const { return int(units * x + 0.5); }
-    int Y(int units) const { return int(units * y + 0.5); }
-};
-
-DialogUnits UnitsOf(const QFont& font)
+int X(int units)
 {
-    const QFontMetricsF metrics(font);
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return { metrics.horizontalAdvance(alphabet) / alphabet.size() / 4.0, metrics.height() / 8.0 };
+    return (units * 3 + 1) / 2;
+}
+
+int Y(int units)
+{
+    return (units * 13 + 4) / 8;
 }
 
 } // namespace
@@ -74,22 +72,26 @@ void ClosingDialog::reject()
 }
 
 // The picture control takes the picture's size, as a bitmap control does; the
-// dialog grows around a picture larger than its design and keeps the two
-// buttons centred below it.
+// dialog grows around a picture larger than its design. The buttons keep
+// their designed size unless their text needs more, and stay centred below
+// the picture with their designed gap.
 void ClosingDialog::LayOut()
 {
-    const DialogUnits units = UnitsOf(font());
     const int frame = picture_->frameWidth();
     const QSize pictureSize = picture_->pixmap().deviceIndependentSize().toSize() + QSize(2 * frame, 2 * frame);
-    picture_->setGeometry(QRect(QPoint(units.X(kPictureAt.x()), units.Y(kPictureAt.y())), pictureSize));
+    picture_->setGeometry(QRect(QPoint(X(kPictureAt.x()), Y(kPictureAt.y())), pictureSize));
 
-    const int width = std::max(units.X(kDialogSize.width()), picture_->geometry().right() + 1 + units.X(kMargin));
-    const int shift = (width - units.X(kDialogSize.width())) / 2;
-    const int buttonsTop
-        = std::max(units.Y(kVisitButton.y()), picture_->geometry().bottom() + 1 + units.Y(kGapAboveButtons));
-    for (auto [button, rect] : { std::pair { visit_, kVisitButton }, std::pair { later_, kLaterButton } })
-        button->setGeometry(shift + units.X(rect.x()), buttonsTop, units.X(rect.width()), units.Y(rect.height()));
-    const int height = std::max(units.Y(kDialogSize.height()), visit_->geometry().bottom() + 1 + units.Y(kMargin));
+    const int visitWidth = std::max(X(kVisitButton.width()), visit_->sizeHint().width() + X(kTextPadding));
+    const int laterWidth = std::max(X(kLaterButton.width()), later_->sizeHint().width() + X(kTextPadding));
+    const int buttonHeight = std::max({ Y(kVisitButton.height()), visit_->sizeHint().height(), later_->sizeHint().height() });
+    const int gap = X(kLaterButton.x() - kVisitButton.right() - 1);
+    const int width = std::max({ X(kDialogSize.width()), picture_->geometry().right() + 1 + X(kMargin),
+                                 visitWidth + gap + laterWidth + 2 * X(kMargin) });
+    const int buttonsTop = std::max(Y(kVisitButton.y()), picture_->geometry().bottom() + 1 + Y(kGapAboveButtons));
+    const int left = (width - (visitWidth + gap + laterWidth)) / 2;
+    visit_->setGeometry(left, buttonsTop, visitWidth, buttonHeight);
+    later_->setGeometry(left + visitWidth + gap, buttonsTop, laterWidth, buttonHeight);
+    const int height = std::max(Y(kDialogSize.height()), buttonsTop + buttonHeight + Y(kMargin));
     setFixedSize(width, height);
 }
 

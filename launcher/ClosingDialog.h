@@ -1,7 +1,7 @@
 // Dialog 103, shown after the game has ended: the closing picture (bitmap
 // 111) in a sunken frame, "Visit <maker's address>" (ends the dialog with 1)
 // and "Maybe later" (ends it with 2, as closing the window does). Laid out in
-// dialog units of the dialog's font, centred in the screen's work area.
+// the dialog units of its design, centred in the screen's work area.
 #pragma once
 #include <QDialog>
 #include <QImage>

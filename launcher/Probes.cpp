@@ -1,8 +1,8 @@
 #include "launcher/Probes.h"
+#include "platform/Display.h"
+#include "platform/qt/QtDisplayProbe.h"
 #include <QFile>
-#include <QGuiApplication>
 #include <QList>
-#include <QScreen>
 #include <limits>
 
 namespace qm {
@@ -33,24 +33,11 @@ std::optional<uint64_t> MeminfoBytes(const QByteArray& meminfo, const QByteArray
 
 } // namespace
 
-std::optional<int> DisplayOverrideBits(const QByteArray& value)
-{
-    const QByteArray trimmed = value.trimmed();
-    if (trimmed == "4")
-        return 4;
-    if (trimmed == "8")
-        return 8;
-    if (trimmed == "555" || trimmed == "565")
-        return 16;
-    return std::nullopt;
-}
-
 int DesktopBitsPerPixel()
 {
-    if (const std::optional<int> bits = DisplayOverrideBits(qgetenv("QUILTMARK_DISPLAY")))
-        return *bits;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : kFullColourBits;
+    InstallQtDisplayProbe();
+    const int32_t bits = CurrentDisplayFormat().bitsPerPixel;
+    return bits > 0 ? bits : kFullColourBits;
 }
 
 std::optional<uint64_t> AvailableMemoryFromMeminfo(const QByteArray& meminfo)

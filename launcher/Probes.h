@@ -7,12 +7,10 @@
 
 namespace qm {
 
-// Bits per pixel of the desktop. QUILTMARK_DISPLAY overrides the screen:
-// "4" (16 colours), "8" (256 colours), "555" and "565" (16 bits).
+// Bits per pixel of the desktop, from the display probe (platform/Display.h,
+// so QUILTMARK_DISPLAY overrides the screen). A display that cannot be known
+// (no screen at all) is no reason to refuse the game: it counts as 32 bits.
 int DesktopBitsPerPixel();
-
-// Bits per pixel named by a QUILTMARK_DISPLAY value; nullopt for none.
-std::optional<int> DisplayOverrideBits(const QByteArray& value);
 
 // Available memory plus free swap, in bytes, from the text of /proc/meminfo;
 // nullopt when the text does not say.

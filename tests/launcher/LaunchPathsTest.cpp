@@ -111,23 +111,17 @@ TEST(DebugLog, WritesTimeStampedLinesOnlyWhenOn)
         << lines[0];
 }
 
-TEST(DisplayProbe, OverrideNamesTheDepth)
-{
-    EXPECT_EQ(DisplayOverrideBits("4"), 4);
-    EXPECT_EQ(DisplayOverrideBits("8"), 8);
-    EXPECT_EQ(DisplayOverrideBits("555"), 16);
-    EXPECT_EQ(DisplayOverrideBits(" 565\n"), 16);
-    EXPECT_EQ(DisplayOverrideBits(""), std::nullopt);
-    EXPECT_EQ(DisplayOverrideBits("24"), std::nullopt);
-}
-
 TEST(DisplayProbe, EnvironmentOverridesTheScreen)
 {
     qputenv("QUILTMARK_DISPLAY", "4");
     EXPECT_EQ(DesktopBitsPerPixel(), 4);
+    qputenv("QUILTMARK_DISPLAY", "8");
+    EXPECT_EQ(DesktopBitsPerPixel(), 8);
     qputenv("QUILTMARK_DISPLAY", "565");
     EXPECT_EQ(DesktopBitsPerPixel(), 16);
     qunsetenv("QUILTMARK_DISPLAY");
+    // No screen known (no application here): enough colours.
+    EXPECT_GE(DesktopBitsPerPixel(), 8);
 }
 
 TEST(MemoryProbe, AddsAvailableMemoryAndFreeSwap)

@@ -169,6 +169,9 @@ TEST_F(ClosingDialogTest, EverythingFitsAndNothingOverlaps)
     const QRect picture = dialog.Picture()->geometry();
     const QRect visit = dialog.VisitButton()->geometry();
     const QRect later = dialog.LaterButton()->geometry();
+    // 350 x 209 dialog units at the design's base units, the picture at (7, 7).
+    EXPECT_EQ(dialog.size(), QSize(525, 340));
+    EXPECT_EQ(picture.topLeft(), QPoint(11, 11));
     for (const QRect& r : { picture, visit, later })
         EXPECT_TRUE(inside.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
     EXPECT_GT(visit.top(), picture.bottom());
