@@ -18,9 +18,13 @@ using namespace qm;
 using qm::test::App;
 using qm::test::WaitFor;
 
-class SplashTest : public testing::Test {
+// The application comes before a fixture's windows.
+struct WithApplication {
+    WithApplication() { App(); }
+};
+
+class SplashTest : public testing::Test, private WithApplication {
 protected:
-    void SetUp() override { App(); }
     std::vector<std::string> lines;
     DebugLog log { [this](const std::string& line) { lines.push_back(line); } };
     SplashController splash { kSplashBitmap, &log };
@@ -146,9 +150,8 @@ TEST(LauncherBitmaps, HaveTheirSizesAndA256ColourTable)
 
 // ---- closing dialog --------------------------------------------------------
 
-class ClosingDialogTest : public testing::Test {
+class ClosingDialogTest : public testing::Test, private WithApplication {
 protected:
-    void SetUp() override { App(); }
     ClosingDialog dialog { QImage(kClosingBitmap), QUrl("https://quiltmark.example.org/") };
 };
 
