@@ -1,0 +1,53 @@
+// The surroundings of the real program: the controls of the control module,
+// the start-up program's splash reached through the window port, the
+// player's data folder and the basic windows.
+#include "game/FrmPuzzle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+#if QM_HAVE_MODULE
+#include "module/ControlModule.h"
+#endif
+#if __has_include("platform/qt/WindowPort.h")
+#include "platform/qt/WindowPort.h"
+#define QM_HAVE_WINDOW_PORT 1
+#endif
+
+namespace qm::game {
+
+namespace {
+
+int64_t SteadySeconds()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    // Counted from 1: 0 means "restart counting" to the clock.
+    return clock.elapsed() / 1000 + 1;
+}
+
+} // namespace
+
+GameEnvironment DefaultEnvironment(const QStringList& arguments)
+{
+    GameEnvironment env;
+    env.programPath = QCoreApplication::applicationDirPath();
+    env.commandLine = arguments.mid(1).join(QLatin1Char(' '));
+#if QM_HAVE_MODULE
+    env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
+    env.createControlWindow = [](QObject& control, QWidget* parent) { return module::CreateControlWindow(control, parent); };
+#endif
+#if QM_HAVE_WINDOW_PORT
+    env.postMessage = [](uint32_t window, uint32_t message) { return WindowPort::PostMessage(window, message, 0, 0); };
+#endif
+    env.clockSeconds = SteadySeconds;
+    env.saveFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    env.windows = MakeBasicPuzzleWindows();
+    return env;
+}
+
+} // namespace qm::game

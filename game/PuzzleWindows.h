@@ -1,0 +1,49 @@
+// The windows that the main window opens: picture selection, options,
+// congratulations, about, busy and wallpaper. The main window reaches them
+// only through this interface, so each can be built and replaced on its own.
+// BasicPuzzleWindows gives plain working versions of the congratulations and
+// busy windows; the others keep the game running without them (picture
+// selection answers a cancel, the options change nothing, the about and
+// wallpaper windows show a short message).
+#pragma once
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace qm::game {
+
+class FrmPuzzle;
+
+class PuzzleWindows {
+public:
+    virtual ~PuzzleWindows() = default;
+
+    // frmSelectImage, modal: writes the main window's NewFrontPicture,
+    // NewBackPicture (-1 both on cancel) and NewAlbum.
+    virtual void SelectImage(FrmPuzzle& main) = 0;
+    // frmOptions, modal; the level choice hidden when noDifficulty. Writes the
+    // module's settings and OptionsChanged.
+    virtual void Options(FrmPuzzle& main, bool noDifficulty) = 0;
+    // frmFanFair, modal: the statistics text and the picture's description.
+    virtual void FanFair(FrmPuzzle& main, const QString& statistics, const QString& description) = 0;
+    // frmAbout, modal.
+    virtual void About(FrmPuzzle& main) = 0;
+    // frmSavePicture, modal: writes the wallpaper bitmap to inFile and installs it.
+    virtual void SavePicture(FrmPuzzle& main, const QString& inFile) = 0;
+
+    // frmBusy, shown without modality while a puzzle is cut.
+    virtual void BusyStartAnimation(FrmPuzzle& main) = 0;
+    virtual void BusyStopAnimation() = 0;
+    virtual bool BusyVisible() const = 0;
+    // Enables the animation timer: the next frame shows once.
+    virtual void BusyStep() = 0;
+
+    // unloadallformsButMe: closes every window of this set.
+    virtual void CloseAll() = 0;
+};
+
+std::unique_ptr<PuzzleWindows> MakeBasicPuzzleWindows();
+
+} // namespace qm::game

@@ -1,0 +1,786 @@
+// The main window with stand-ins for the controls: start-up with and without
+// a save file, random puzzles, replay, the clock, completion, automatic
+// solving, the demonstration, the busy guard and the deferred exit, the
+// menus, help and the splash.
+#include "FakeControls.h"
+
+#include "QtTestApp.h"
+#include "game/FrmPuzzle.h"
+#include "game/BoxTopPanel.h"
+#include "game/HelpWindow.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm::game {
+namespace {
+
+using test::FakeAlbum;
+using test::FakePuzzle;
+
+struct RecordingWindows : PuzzleWindows {
+    struct FanFairShown {
+        QString statistics, description;
+    };
+    std::vector<FanFairShown> fanFairs;
+    int selects = 0;
+    int selectFront = -1, selectBack = -1, selectAlbum = 6;
+    int optionsOpened = 0;
+    bool optionsNoDifficulty = false;
+    std::function<void()> onOptions;
+    int abouts = 0;
+    QStringList wallpapers;
+    bool busy = false;
+    int busyStarts = 0, busySteps = 0, busyStops = 0, closes = 0;
+
+    void SelectImage(FrmPuzzle& main) override
+    {
+        ++selects;
+        main.NewFrontPicture = selectFront;
+        main.NewBackPicture = selectBack;
+        main.NewAlbum = selectAlbum;
+    }
+    void Options(FrmPuzzle&, bool noDifficulty) override
+    {
+        ++optionsOpened;
+        optionsNoDifficulty = noDifficulty;
+        Module().OptionsChanged = false;
+        if (onOptions)
+            onOptions();
+    }
+    void FanFair(FrmPuzzle&, const QString& statistics, const QString& description) override
+    {
+        fanFairs.push_back({ statistics, description });
+    }
+    void About(FrmPuzzle&) override { ++abouts; }
+    void SavePicture(FrmPuzzle&, const QString& inFile) override { wallpapers << inFile; }
+    void BusyStartAnimation(FrmPuzzle&) override
+    {
+        busy = true;
+        ++busyStarts;
+    }
+    void BusyStopAnimation() override
+    {
+        busy = false;
+        ++busyStops;
+    }
+    bool BusyVisible() const override { return busy; }
+    void BusyStep() override { ++busySteps; }
+    void CloseAll() override { ++closes; }
+};
+
+class GameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qm::test::TestApp();
+        ResetModule();
+        ASSERT_TRUE(m_program.isValid() && m_data.isValid() && m_settings.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        Touch(m_program.filePath("Quilts.MCO"), "library");
+        Touch(m_program.filePath("QmHelp.html"), "<html><body><a name=\"contents\"></a>Help</body></html>");
+        Touch(m_program.filePath("JHistory.html"), "<html><body>History</body></html>");
+        m_previousBox = SetMessageBoxHandler([this](const MessageRequest& r) {
+            m_boxes.push_back(r);
+            return MessageAnswer::Ignore;
+        });
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetMessageBoxHandler(m_previousBox);
+        ResetModule();
+    }
+
+    static void Touch(const QString& path, const char* text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    GameEnvironment Environment(const QString& commandLine = QString())
+    {
+        GameEnvironment env;
+        env.programPath = m_program.path();
+        env.commandLine = commandLine;
+        env.createControl = [this](const QString& progId) -> std::unique_ptr<QObject> {
+            if (progId == QLatin1String("HGPUZZL.QvrPuzleCtrl.1")) {
+                auto puzzle = std::make_unique<FakePuzzle>();
+                m_puzzle = puzzle.get();
+                m_puzzle->piecesToCut = m_piecesToCut;
+                return puzzle;
+            }
+            if (progId == QLatin1String("HGPUZZL.SuperCtrl.1")) {
+                auto album = std::make_unique<FakeAlbum>();
+                m_album = album.get();
+                return album;
+            }
+            return nullptr;
+        };
+        env.postMessage = [this](uint32_t window, uint32_t message) {
+            m_posted.push_back({ window, message });
+            return true;
+        };
+        env.clockSeconds = [this] { return m_now; };
+        env.saveFolder = m_data.path();
+        env.windows = m_windows;
+        return env;
+    }
+
+    // Loads the window and runs its first activation; the timers are left
+    // to the test.
+    void Start(const QString& commandLine = QString())
+    {
+        m_window = std::make_unique<FrmPuzzle>(Environment(commandLine));
+        ASSERT_TRUE(m_window->Load());
+        m_window->resize(1100, 800);
+        m_window->show();
+        m_window->Activate();
+        m_window->Timer1()->stop();
+        m_window->TmrClock()->stop();
+    }
+
+    QString SavePath() const { return m_data.filePath("Quilts.SAV"); }
+    FrmPuzzle& W() { return *m_window; }
+    void Tick(int64_t seconds)
+    {
+        m_now += seconds;
+        W().tmrClock_Timer();
+    }
+
+    QTemporaryDir m_program, m_data, m_settings;
+    std::shared_ptr<RecordingWindows> m_windows = std::make_shared<RecordingWindows>();
+    std::unique_ptr<FrmPuzzle> m_window;
+    FakePuzzle* m_puzzle = nullptr;
+    FakeAlbum* m_album = nullptr;
+    int m_piecesToCut = 6;
+    int64_t m_now = 5000;
+    std::vector<std::pair<uint32_t, uint32_t>> m_posted;
+    std::vector<MessageRequest> m_boxes;
+    MessageBoxHandler m_previousBox;
+};
+
+// --- Load and the first puzzle ------------------------------------------------------
+
+TEST_F(GameWindowTest, WithoutALibraryTheProgramEndsWithItsMessage)
+{
+    QFile::remove(m_program.filePath("Quilts.MCO"));
+    FrmPuzzle window(Environment());
+    EXPECT_FALSE(window.Load());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "Contact Harrowgate Technical Support\nfor assistance if the problem persists.\n"
+                               "Image File not found in:\n"
+                                   + (m_program.path() + "/").toStdString());
+    EXPECT_EQ(m_boxes[0].caption, "Quiltmark");
+    EXPECT_EQ(m_boxes[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(GameWindowTest, AMediaFolderWithoutALibraryIsNamedInTheMessage)
+{
+    QTemporaryDir media;
+    FrmPuzzle window(Environment("MEDIAPATH " + media.path()));
+    EXPECT_FALSE(window.Load());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find("Image File not found in:\nCommand line setting: MediaPath " + media.path().toStdString()),
+              std::string::npos);
+}
+
+TEST_F(GameWindowTest, LoadOpensTheLibraryAndReadsItsAlbums)
+{
+    Start();
+    EXPECT_EQ(m_album->sMcoName, m_program.filePath("Quilts.MCO"));
+    EXPECT_EQ(Module().LibraryFile, m_program.filePath("Quilts.MCO"));
+    EXPECT_EQ(Module().SaveFileName, "Quilts.SAV");
+    EXPECT_EQ(Module().SettingsSection, "Test Quilts");
+    EXPECT_EQ(Module().RandomPictureCount, 14 - 9);
+    EXPECT_EQ(Module().WavesFolder, m_program.path() + "/WAVES/");
+    EXPECT_EQ(m_puzzle->lSuperHandle, 11);
+    EXPECT_EQ(m_puzzle->lMcoHandle, 12);
+    EXPECT_EQ(m_puzzle->lPaletteHandle, 77);
+}
+
+TEST_F(GameWindowTest, StartsARandomPuzzleWhenThereIsNoSaveFile)
+{
+    Start();
+    EXPECT_EQ(m_puzzle->startUps, 1);
+    EXPECT_EQ(m_puzzle->restores, 1); // the attempt on the missing save file
+    EXPECT_TRUE(Module().HighColour);
+    EXPECT_EQ(W().PictureAlbum, 6);
+    EXPECT_EQ(m_puzzle->lFrontAlbumIndex, 6);
+    EXPECT_GE(W().FrontPicture, 1);
+    EXPECT_LE(W().FrontPicture, Module().RandomPictureCount - 1);
+    EXPECT_EQ(W().BackPicture, Module().RandomPictureCount);
+    EXPECT_EQ(m_puzzle->lDieAlbumIndex, 20 + Module().PuzzleLevel);
+    EXPECT_GE(m_puzzle->lDiePictureIndex, 0);
+    EXPECT_LT(m_puzzle->lDiePictureIndex, 4);
+    EXPECT_GE(m_puzzle->lDieRotate, 0);
+    EXPECT_LE(m_puzzle->lDieRotate, 3);
+    EXPECT_EQ(m_puzzle->lTableX, W().SaveTableX);
+    EXPECT_EQ(m_puzzle->lTableY, W().SaveTableY);
+    EXPECT_EQ(W().TotalPieces, 6);
+    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_FALSE(W().FirstPuzzle());
+    EXPECT_FALSE(W().PuzzleDone());
+    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_EQ(W().LabMessage()->text(), "Select a puzzle piece with your mouse and drag it.");
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Easy");
+    const QString front = QString::number(W().FrontPicture);
+    EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Quilts - Title " + front + " Sub " + front);
+    EXPECT_TRUE(W().HintsItem(0)->isEnabled());
+    EXPECT_TRUE(W().PuzzleMenu()->menuAction()->isEnabled());
+    // The first puzzle is cut without the busy window.
+    EXPECT_EQ(m_windows->busyStarts, 0);
+}
+
+TEST_F(GameWindowTest, RestoresTheSavedPuzzleAtStart)
+{
+    {
+        QFile file(SavePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // pieces original frontAlbum front backAlbum back dieAlbum die rotation tableX tableY colour
+        file.write("17 40 6 4 6 9 23 1 2 3000 3000 992\n");
+    }
+    Start();
+    EXPECT_EQ(m_puzzle->startUps, 0);
+    EXPECT_EQ(m_puzzle->restoredFrom, QStringList { SavePath() });
+    EXPECT_EQ(W().FrontPicture, 4);
+    EXPECT_EQ(W().BackPicture, 9);
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Shattered Glass");
+    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_EQ(W().FrontTitle(), "Title 4\nSub 4");
+    EXPECT_EQ(W().FrontNote(), "Note 4");
+    EXPECT_EQ(W().PicHoldPuzzle()->palette().color(QPalette::Window), QColor(0, 255, 0));
+}
+
+TEST_F(GameWindowTest, ARestoredTableSmallerThanTheWindowGrowsAndIsSavedAgain)
+{
+    {
+        QFile file(SavePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("17 40 6 4 6 9 20 1 0 300 200 0\n");
+    }
+    Start();
+    EXPECT_EQ(m_puzzle->lTableX, W().SaveTableX);
+    EXPECT_EQ(m_puzzle->lTableY, W().SaveTableY);
+    EXPECT_EQ(m_puzzle->saves.value(0), SavePath());
+    EXPECT_EQ(m_puzzle->restoredFrom, (QStringList { SavePath(), SavePath() }));
+}
+
+TEST_F(GameWindowTest, FirstUseOpensTheHelpContentsOnce)
+{
+    Start();
+    EXPECT_TRUE(W().Help()->isVisible());
+    EXPECT_EQ(W().Help()->CurrentFile(), m_program.path() + "/QmHelp.html");
+    EXPECT_EQ(W().Help()->CurrentAnchor(), "contents");
+    W().Help()->close();
+    W().close();
+    m_window.reset();
+    Start();
+    EXPECT_FALSE(W().Help()->isVisible());
+}
+
+TEST_F(GameWindowTest, SplashClosesOnceWhenTheFirstPuzzleIsOnTheTable)
+{
+    Start("/0001A2B3");
+    ASSERT_EQ(m_posted.size(), 1u);
+    EXPECT_EQ(m_posted[0].first, 0x0001A2B3u);
+    EXPECT_EQ(m_posted[0].second, 30822u);
+    EXPECT_EQ(Module().SplashWindow, 0u);
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_EQ(m_posted.size(), 1u);
+}
+
+TEST_F(GameWindowTest, WithoutASplashHandleNothingIsPosted)
+{
+    Start();
+    EXPECT_TRUE(m_posted.empty());
+}
+
+TEST_F(GameWindowTest, CommandLineWords)
+{
+    FrmPuzzle window(Environment());
+    window.ParseCommand("  /00C0FFEE  mediapath /srv/Media/Quilts  other ");
+    EXPECT_EQ(Module().SplashWindow, 0x00C0FFEEu);
+    EXPECT_EQ(window.MediaPath(), "/srv/Media/Quilts");
+    window.ParseCommand("/zz");
+    EXPECT_EQ(Module().SplashWindow, 0u);
+}
+
+// --- Puzzles ------------------------------------------------------------------------
+
+TEST_F(GameWindowTest, ReplayKeepsThePicturesAndTheDie)
+{
+    Start();
+    m_puzzle->lDieAlbumIndex = 22;
+    m_puzzle->lDiePictureIndex = 3;
+    m_puzzle->lDieRotate = 2;
+    const int front = W().FrontPicture, back = W().BackPicture;
+    m_puzzle->count = 3;
+    W().mnuPuzzleItem_Click(4);
+    EXPECT_EQ(m_puzzle->startUps, 2);
+    EXPECT_EQ(m_puzzle->lDieAlbumIndex, 22);
+    EXPECT_EQ(m_puzzle->lDiePictureIndex, 3);
+    EXPECT_EQ(m_puzzle->lDieRotate, 2);
+    EXPECT_EQ(W().FrontPicture, front);
+    EXPECT_EQ(W().BackPicture, back);
+    EXPECT_EQ(m_puzzle->count, 6);
+    EXPECT_EQ(W().SecondsUsed, 0);
+    EXPECT_EQ(W().BusyCount(), 0);
+    // Later puzzles are cut behind the busy window, one frame per report.
+    EXPECT_EQ(m_windows->busyStarts, 1);
+    EXPECT_EQ(m_windows->busySteps, 6);
+    EXPECT_FALSE(m_windows->busy);
+}
+
+TEST_F(GameWindowTest, RandomPuzzlesTakeALevelDieFromTheSettings)
+{
+    Module().PuzzleLevel = 4;
+    Start();
+    Module().PuzzleLevel = 2;
+    for (int i = 0; i < 20; ++i) {
+        W().mnuPuzzleItem_Click(3);
+        EXPECT_EQ(m_puzzle->lDieAlbumIndex, 22);
+        EXPECT_GE(W().FrontPicture, 1);
+        EXPECT_LE(W().FrontPicture, 4);
+        EXPECT_EQ(W().BackPicture, 5);
+    }
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Difficult");
+}
+
+TEST_F(GameWindowTest, SelectPuzzleStartsTheChosenOneOrResumes)
+{
+    Start();
+    const int startUps = m_puzzle->startUps;
+    W().mnuPuzzleItem_Click(0); // cancelled
+    EXPECT_EQ(m_puzzle->startUps, startUps);
+    EXPECT_TRUE(W().ClockRunning());
+    m_windows->selectFront = 7;
+    m_windows->selectBack = 2;
+    W().mnuPuzzleItem_Click(0);
+    EXPECT_EQ(m_puzzle->startUps, startUps + 1);
+    EXPECT_EQ(W().FrontPicture, 7);
+    EXPECT_EQ(W().BackPicture, 2);
+    EXPECT_EQ(m_puzzle->lFrontAlbumIndex, 6);
+}
+
+// --- The clock -------------------------------------------------------------------------
+
+TEST_F(GameWindowTest, TheClockDoesNotCountPausedTime)
+{
+    Start();
+    ASSERT_EQ(W().CurrentSeconds, 0);
+    Tick(0); // the first tick only records the second
+    Tick(3);
+    EXPECT_EQ(W().CurrentSeconds, 3);
+    EXPECT_EQ(W().LabTime()->text(), "00:00:03");
+    W().mnuPuzzleItem_Click(5); // pause
+    EXPECT_TRUE(W().CmdResume()->isVisible());
+    Tick(100);
+    EXPECT_EQ(W().CurrentSeconds, 3);
+    W().mnuPuzzleItem_Click(5); // resume
+    EXPECT_FALSE(W().CmdResume()->isVisible());
+    Tick(40); // recorded, not counted
+    EXPECT_EQ(W().CurrentSeconds, 3);
+    Tick(2);
+    EXPECT_EQ(W().CurrentSeconds, 5);
+}
+
+TEST_F(GameWindowTest, AHintWhilePausedResumesFirst)
+{
+    Start();
+    W().cmdResume_Click();
+    ASSERT_FALSE(W().ClockRunning());
+    W().mnuHintsItem_Click(0);
+    EXPECT_FALSE(W().CmdResume()->isVisible());
+    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_EQ(m_puzzle->assembles, 1);
+}
+
+struct ClockCase {
+    int32_t seconds;
+    const char* text;
+};
+
+TEST(FormatClockTest, DaysAppearAboveOneDayAndStopAtAHundred)
+{
+    const ClockCase cases[] = {
+        { 0, "00:00:00" },          { 59, "00:00:59" },        { 3725, "01:02:05" },
+        { 86399, "23:59:59" },      { 86400, "00:00:00" },     { 86401, "1 Day 00:00:01" },
+        { 90061, "1 Day 01:01:01" }, { 172800, "2 Days 00:00:00" }, { 8640000, "100 Days 00:00:00" },
+        { 9000000, "100 Days 00:00:00" }, { -5, "00:00:00" },
+    };
+    for (const ClockCase& c : cases)
+        EXPECT_EQ(FrmPuzzle::FormatClock(c.seconds), QLatin1String(c.text)) << c.seconds;
+}
+
+// --- Completion --------------------------------------------------------------------------
+
+TEST_F(GameWindowTest, CompletionShowsTheStatisticsOnce)
+{
+    Start();
+    const int front = W().FrontPicture;
+    Tick(0);
+    Tick(7);
+    m_puzzle->count = 1;
+    m_puzzle->lNumberOfPlayerSnicks = 4;
+    m_puzzle->lNumberOfComputerAssists = 2;
+    m_puzzle->lOriginalNumberOfPieces = 6;
+    emit m_puzzle->LookingAtCompletedSide(true);
+    ASSERT_EQ(m_windows->fanFairs.size(), 1u);
+    EXPECT_EQ(m_windows->fanFairs[0].statistics,
+              QString("You have solved Title %1 Sub %1!\n\nYou connected 5 out of 6 pieces with 2 hints in 00:00:07.")
+                  .arg(front));
+    EXPECT_EQ(m_windows->fanFairs[0].description, QString("Note %1").arg(front));
+    EXPECT_TRUE(W().PuzzleDone());
+    EXPECT_FALSE(W().ClockRunning());
+    EXPECT_FALSE(W().HintsItem(0)->isEnabled());
+    EXPECT_FALSE(W().HintsItem(1)->isEnabled());
+    emit m_puzzle->LookingAtCompletedSide(false); // turning the last piece over
+    EXPECT_EQ(m_windows->fanFairs.size(), 1u);
+}
+
+TEST_F(GameWindowTest, NoJoinsAtAllShowZero)
+{
+    Start();
+    m_puzzle->count = 1;
+    m_puzzle->lNumberOfPlayerSnicks = 0;
+    emit m_puzzle->LookingAtCompletedSide(false);
+    ASSERT_EQ(m_windows->fanFairs.size(), 1u);
+    EXPECT_NE(m_windows->fanFairs[0].statistics.indexOf("You connected 0 out of"), -1);
+    EXPECT_TRUE(m_windows->fanFairs[0].statistics.startsWith(QString("You have solved Title %1 Sub %1!").arg(W().BackPicture)));
+}
+
+// --- Hints and solving ------------------------------------------------------------------------
+
+TEST_F(GameWindowTest, SolvePuzzlePlacesOnePiecePerTickAndSwitchesItselfOff)
+{
+    Start();
+    W().mnuHintsItem_Click(1);
+    EXPECT_TRUE(W().HintsItem(1)->isChecked());
+    EXPECT_FALSE(W().PicQXWStopSolving()->isHidden());
+    EXPECT_FALSE(W().HintsAllFaceUp()->isEnabled());
+    EXPECT_EQ(W().LabMessage()->text(), "Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.");
+    for (int tick = 1; tick <= 5; ++tick) {
+        W().Timer1_Timer();
+        EXPECT_EQ(m_puzzle->count, 6 - tick);
+    }
+    EXPECT_EQ(m_puzzle->count, 1);
+    EXPECT_FALSE(W().HintsItem(1)->isChecked());
+    EXPECT_TRUE(W().PicQXWStopSolving()->isHidden());
+    EXPECT_EQ(m_windows->fanFairs.size(), 1u);
+    EXPECT_NE(m_windows->fanFairs[0].statistics.indexOf("with 5 hints"), -1);
+    W().Timer1_Timer();
+    EXPECT_EQ(m_puzzle->assembles, 5);
+    EXPECT_EQ(W().LabMessage()->text(), "Choose item from the Puzzle menu to play a puzzle or Exit.");
+    EXPECT_EQ(W().BusyCount(), 0);
+}
+
+TEST_F(GameWindowTest, StopSolvingEndsAutomaticSolving)
+{
+    Start();
+    W().mnuHintsItem_Click(1);
+    W().Timer1_Timer();
+    W().CmdQXWStopSolving()->click();
+    EXPECT_FALSE(W().HintsItem(1)->isChecked());
+    EXPECT_TRUE(W().PicQXWStopSolving()->isHidden());
+    EXPECT_EQ(W().LabMessage()->text(), "Select a puzzle piece with your mouse and drag it.");
+    W().Timer1_Timer();
+    EXPECT_EQ(m_puzzle->assembles, 1);
+    EXPECT_TRUE(W().HintsAllFaceUp()->isEnabled());
+}
+
+TEST_F(GameWindowTest, APuzzleMenuItemSwitchesSolvingOffFirst)
+{
+    Start();
+    W().mnuHintsItem_Click(1);
+    W().mnuPuzzleItem_Click(5);
+    EXPECT_FALSE(W().HintsItem(1)->isChecked());
+    EXPECT_TRUE(W().CmdResume()->isVisible());
+}
+
+TEST_F(GameWindowTest, FaceUpTurnsEveryPieceThroughASaveAndRestore)
+{
+    Start();
+    W().mnuHintsAllFaceUp_Click();
+    EXPECT_EQ(m_puzzle->lScatterRightSideUp, 1);
+    EXPECT_EQ(m_puzzle->saves.value(0), SavePath());
+    EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
+    EXPECT_TRUE(m_puzzle->allFaceUp);
+}
+
+TEST_F(GameWindowTest, FaceUpWhileAHintIsPlacedDoesNothing)
+{
+    Start();
+    m_puzzle->duringAssemble = [this] { W().mnuHintsAllFaceUp_Click(); };
+    W().mnuHintsItem_Click(0);
+    EXPECT_EQ(m_puzzle->assembles, 1);
+    EXPECT_TRUE(m_puzzle->saves.isEmpty());
+    EXPECT_FALSE(m_puzzle->allFaceUp);
+}
+
+// --- The demonstration ----------------------------------------------------------------------------
+
+TEST_F(GameWindowTest, TheDemonstrationKeepsThePlayersPuzzle)
+{
+    Start();
+    const int front = W().FrontPicture;
+    Tick(0);
+    Tick(9);
+    m_puzzle->count = 4;
+    W().mnuPuzzleItem_Click(10);
+    EXPECT_TRUE(Module().DemoMode);
+    EXPECT_EQ(m_puzzle->saves.value(0), SavePath());
+    EXPECT_EQ(m_puzzle->startUps, 2);
+    EXPECT_EQ(m_puzzle->lTableAlbumIndex, 16);
+    EXPECT_TRUE(W().PuzzleItem(10)->isChecked());
+    EXPECT_EQ(W().PuzzleItem(11)->text(), "E&xit");
+    EXPECT_FALSE(W().PuzzleItem(0)->isEnabled());
+    EXPECT_FALSE(W().HintsMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(W().HelpMenu()->menuAction()->isEnabled());
+    EXPECT_TRUE(W().PuzzleMenu()->menuAction()->isEnabled());
+
+    // Timer1 solves the demonstration's puzzle one piece per tick, and a
+    // new one follows about a second after it is done.
+    for (int tick = 0; tick < 5; ++tick)
+        W().Timer1_Timer();
+    EXPECT_EQ(m_puzzle->count, 1);
+    EXPECT_TRUE(m_windows->fanFairs.empty());
+    W().Timer1_Timer();
+    EXPECT_EQ(m_puzzle->startUps, 2);
+    W().Timer1_Timer();
+    EXPECT_EQ(m_puzzle->startUps, 3);
+
+    W().mnuPuzzleItem_Click(10);
+    EXPECT_FALSE(Module().DemoMode);
+    EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
+    EXPECT_EQ(m_puzzle->count, 4);
+    EXPECT_EQ(W().FrontPicture, front);
+    EXPECT_EQ(W().SecondsUsed, 9);
+    EXPECT_EQ(W().CurrentSeconds, 9);
+    EXPECT_EQ(W().PuzzleItem(11)->text(), "E&xit && Save");
+    EXPECT_TRUE(W().PuzzleItem(0)->isEnabled());
+    EXPECT_TRUE(W().HintsMenu()->menuAction()->isEnabled());
+    EXPECT_EQ(m_puzzle->saves.size(), 1); // the demonstration's puzzles are never saved
+}
+
+TEST_F(GameWindowTest, LeavingTheDemonstrationDuringACutWaitsForIt)
+{
+    Start();
+    W().mnuPuzzleItem_Click(10);
+    m_puzzle->duringStartUp = [this] { W().mnuPuzzleItem_Click(10); };
+    W().TimerMode(4); // as Timer1 starts the next puzzle of the demonstration
+    m_puzzle->duringStartUp = nullptr;
+    EXPECT_FALSE(Module().DemoMode);
+    EXPECT_FALSE(W().DemoExitPending());
+    EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
+}
+
+TEST_F(GameWindowTest, ExitDuringTheDemonstrationKeepsThePlayersTimeAndBoxTop)
+{
+    Start();
+    Tick(0);
+    Tick(12);
+    ASSERT_TRUE(W().OptionsItem(3)->isChecked());
+    W().mnuPuzzleItem_Click(10);
+    EXPECT_FALSE(W().OptionsItem(3)->isChecked());
+    const int saves = m_puzzle->saves.size();
+    W().close();
+    EXPECT_EQ(m_puzzle->saves.size(), saves);
+    EXPECT_EQ(ReadSetting("TIMEUSED"), "000000012");
+    EXPECT_EQ(ReadSetting("BOXTOP"), "TRUE");
+}
+
+// --- Busy guard and exit ---------------------------------------------------------------------------
+
+TEST_F(GameWindowTest, ExitWhileAPuzzleIsCutWaitsForTheCut)
+{
+    Start();
+    m_puzzle->duringStartUp = [this] {
+        W().close();
+        EXPECT_TRUE(W().isVisible());
+        EXPECT_EQ(W().LabMessage()->text(), "Leaving Quiltmark...");
+        EXPECT_TRUE(W().ExitPending());
+    };
+    const int saves = m_puzzle->saves.size();
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_EQ(m_puzzle->saves.size(), saves + 1);
+    EXPECT_EQ(m_puzzle->saves.last(), SavePath());
+    EXPECT_EQ(ReadSetting("SAVED"), "TRUE");
+    EXPECT_GE(m_windows->closes, 1);
+}
+
+TEST_F(GameWindowTest, ExitAndSaveMenuItemSavesPuzzleAndSettings)
+{
+    Start();
+    Tick(0);
+    Tick(65);
+    W().mnuPuzzleItem_Click(11);
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_EQ(m_puzzle->saves.last(), SavePath());
+    EXPECT_EQ(ReadSetting("TIMEUSED"), "000000065");
+    EXPECT_EQ(ReadSetting("TOTALPIECES"), "00000000006");
+    EXPECT_EQ(ReadSetting("FIRSTUSAGE"), "TRUE");
+}
+
+TEST_F(GameWindowTest, ExitAskedDuringAHintIsCarriedOutByTheNextTick)
+{
+    Start();
+    m_puzzle->duringAssemble = [this] { W().mnuPuzzleItem_Click(11); };
+    W().mnuHintsItem_Click(0);
+    EXPECT_TRUE(W().isVisible());
+    EXPECT_TRUE(W().ExitPending());
+    W().Timer1_Timer();
+    EXPECT_FALSE(W().isVisible());
+}
+
+// --- Menus, options and help --------------------------------------------------------------------------
+
+struct ItemCase {
+    QAction* (FrmPuzzle::*item)(int) const;
+    int index;
+    const char* caption;
+    const char* shortcut;
+    bool enabled;
+    bool checked;
+};
+
+TEST_F(GameWindowTest, MenusCarryTheirCaptionsShortcutsAndStates)
+{
+    FrmPuzzle window(Environment());
+    const ItemCase cases[] = {
+        { &FrmPuzzle::PuzzleItem, 0, "&Select Puzzle...", "Ctrl+S", true, false },
+        { &FrmPuzzle::PuzzleItem, 1, "&Save Puzzle", "", false, false },
+        { &FrmPuzzle::PuzzleItem, 2, "&Resume Puzzle", "", false, false },
+        { &FrmPuzzle::PuzzleItem, 3, "&Play Random Puzzle", "Ctrl+P", true, false },
+        { &FrmPuzzle::PuzzleItem, 4, "&Replay Puzzle", "Ctrl+R", true, false },
+        { &FrmPuzzle::PuzzleItem, 5, "Pause/Resume", "F3", true, false },
+        { &FrmPuzzle::PuzzleItem, 7, "Set as &Wallpaper...", "", true, false },
+        { &FrmPuzzle::PuzzleItem, 9, "&High Scores", "", false, false },
+        { &FrmPuzzle::PuzzleItem, 10, "&Demonstration", "", true, false },
+        { &FrmPuzzle::PuzzleItem, 11, "E&xit && Save", "", true, false },
+        { &FrmPuzzle::HintsItem, 0, "Place &One Piece", "F2", true, false },
+        { &FrmPuzzle::HintsItem, 1, "&Solve Puzzle", "F4", true, false },
+        { &FrmPuzzle::OptionsItem, 0, "&Sounds", "F5", true, false },
+        { &FrmPuzzle::OptionsItem, 1, "&Music", "F6", false, false },
+        { &FrmPuzzle::OptionsItem, 3, "Show &Box Top", "Ctrl+B", true, true },
+        { &FrmPuzzle::OptionsItem, 4, "Show &Timer", "Ctrl+T", true, true },
+        { &FrmPuzzle::OptionsItem, 6, "Puzzle &Features...", "", true, false },
+        { &FrmPuzzle::OptionsItem, 8, "&Zoom Box Top", "Ctrl+Z", true, false },
+        { &FrmPuzzle::HelpItem, 0, "Help &Topics", "F1", true, false },
+        { &FrmPuzzle::HelpItem, 1, "&History of Jigsaw", "", true, false },
+        { &FrmPuzzle::HelpItem, 3, "&About", "", true, false },
+    };
+    for (const ItemCase& c : cases) {
+        const QAction* action = (window.*c.item)(c.index);
+        ASSERT_NE(action, nullptr) << c.caption;
+        EXPECT_EQ(action->text(), QLatin1String(c.caption));
+        EXPECT_EQ(action->shortcut().toString(), QLatin1String(c.shortcut)) << c.caption;
+        EXPECT_EQ(action->isEnabled(), c.enabled) << c.caption;
+        EXPECT_EQ(action->isChecked(), c.checked) << c.caption;
+    }
+    for (int separator : { 6, 8 })
+        EXPECT_TRUE(window.PuzzleItem(separator)->isSeparator());
+    EXPECT_EQ(window.HintsAllFaceUp()->text(), "Show &All Pieces Face Up");
+    EXPECT_EQ(window.HintsAllFaceUp()->shortcut().toString(), "F7");
+    EXPECT_EQ(window.PuzzleItem(0)->toolTip(), "Select New Puzzle Picture and Skill Level");
+    EXPECT_EQ(window.PuzzleMenu()->title(), "&Puzzle");
+    EXPECT_EQ(window.HintsMenu()->title(), "H&ints");
+    EXPECT_EQ(window.OptionsMenu()->title(), "&Options");
+    EXPECT_EQ(window.HelpMenu()->title(), "&Help");
+    EXPECT_EQ(window.CmdResume()->text(), "Puzzle Paused - Press F3 to Resume");
+    EXPECT_EQ(window.TmrClock()->interval(), 100);
+    EXPECT_EQ(window.Timer1()->interval(), 750);
+    EXPECT_EQ(window.LabTime()->text(), QString(23, ' '));
+}
+
+TEST_F(GameWindowTest, SettingsReachTheMenusAndThePuzzle)
+{
+    Module().SettingsSection = "Test Quilts";
+    {
+        auto store = OpenSettingsStore();
+        store->setValue("SOUND", "FALSE");
+        store->setValue("TIMER", "FALSE");
+        store->setValue("BOXTOPZOOM", "TRUE");
+        store->setValue("TIMEUSED", "000000042");
+    }
+    Start();
+    EXPECT_FALSE(W().OptionsItem(0)->isChecked());
+    EXPECT_EQ(m_puzzle->lSoundOn, 0);
+    EXPECT_FALSE(W().OptionsItem(4)->isChecked());
+    EXPECT_TRUE(W().LabTime()->isHidden());
+    EXPECT_TRUE(W().OptionsItem(8)->isChecked());
+    W().mnuoptionsitem_Click(0);
+    EXPECT_TRUE(W().OptionsItem(0)->isChecked());
+    EXPECT_EQ(m_puzzle->lSoundOn, -1);
+    W().mnuoptionsitem_Click(4);
+    EXPECT_FALSE(W().LabTime()->isHidden());
+}
+
+TEST_F(GameWindowTest, ChangedOptionsRebuildThePuzzleThroughTheSaveFile)
+{
+    Start();
+    m_windows->onOptions = [] {
+        Module().GhostPuzzle = 1;
+        Module().ShowShadow = 0;
+        Module().OptionsChanged = true;
+    };
+    W().mnuoptionsitem_Click(6);
+    EXPECT_TRUE(m_windows->optionsNoDifficulty);
+    EXPECT_EQ(m_puzzle->lShowBoxTop, 5);
+    EXPECT_EQ(m_puzzle->lNoGrayEdge, 1);
+    EXPECT_EQ(m_puzzle->saves.value(0), SavePath());
+    EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
+    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_TRUE(W().ClockRunning());
+}
+
+TEST_F(GameWindowTest, HelpItemsOpenTheirFiles)
+{
+    Start();
+    W().mnuHelpItem_Click(1);
+    EXPECT_EQ(W().Help()->CurrentFile(), m_program.path() + "/JHistory.html");
+    W().mnuHelpItem_Click(0);
+    EXPECT_EQ(W().Help()->CurrentFile(), m_program.path() + "/QmHelp.html");
+    EXPECT_EQ(W().Help()->CurrentAnchor(), "contents");
+    W().mnuHelpItem_Click(3);
+    EXPECT_EQ(m_windows->abouts, 1);
+    EXPECT_TRUE(W().ClockRunning());
+}
+
+TEST_F(GameWindowTest, WallpaperGoesToThePicturesFolder)
+{
+    Start();
+    W().mnuPuzzleItem_Click(7);
+    ASSERT_EQ(m_windows->wallpapers.size(), 1);
+    EXPECT_EQ(m_windows->wallpapers[0], sGetWindowsDirectory() + "QmPhoto.BMP");
+}
+
+TEST_F(GameWindowTest, TheBoxTopShowsTheFrontPictureOfItsSize)
+{
+    Start();
+    ASSERT_FALSE(m_album->drawn.empty());
+    EXPECT_EQ(m_album->drawn.back().album, 4);
+    EXPECT_EQ(m_album->drawn.back().picture, W().FrontPicture);
+    W().mnuoptionsitem_Click(8); // zoom
+    EXPECT_EQ(m_album->drawn.back().album, 6);
+    m_album->lGetBitmapType = 1; // a palette display draws from the odd albums
+    Module().HighColour = false;
+    W().mnuoptionsitem_Click(8);
+    EXPECT_EQ(m_album->drawn.back().album, 5);
+    W().mnuoptionsitem_Click(3);
+    EXPECT_TRUE(W().PicBoxTop()->isHidden());
+}
+
+} // namespace
+} // namespace qm::game
