@@ -161,8 +161,11 @@ QAction* FrmPuzzle::AddItem(QMenu* menu, const QString& caption, const QKeySeque
         return menu->addSeparator();
     QAction* action = menu->addAction(caption);
     action->setShortcut(shortcut);
-    // Items with a check mark toggle it in their handler, as a click does.
-    connect(action, &QAction::triggered, this, [action, onClick = std::move(onClick)] {
+    // A disabled menu keeps its items' shortcuts from acting too. Items with
+    // a check mark toggle it in their handler, as a click does.
+    connect(action, &QAction::triggered, this, [menu, action, onClick = std::move(onClick)] {
+        if (!menu->menuAction()->isEnabled())
+            return;
         if (action->isCheckable())
             action->setChecked(!action->isChecked());
         onClick();

@@ -620,6 +620,23 @@ TEST_F(GameWindowTest, ExitWhileAPuzzleIsCutWaitsForTheCut)
     EXPECT_GE(m_windows->closes, 1);
 }
 
+TEST_F(GameWindowTest, ShortcutsOfADisabledMenuDoNothingDuringACut)
+{
+    Start();
+    int startUpsInside = -1;
+    m_puzzle->duringStartUp = [&] {
+        W().PuzzleItem(3)->trigger(); // Ctrl+P while the pieces are cut
+        W().HintsItem(0)->trigger();  // F2
+        startUpsInside = m_puzzle->startUps;
+    };
+    W().PuzzleItem(3)->trigger();
+    EXPECT_EQ(startUpsInside, 2);
+    EXPECT_EQ(m_puzzle->startUps, 2);
+    EXPECT_EQ(m_puzzle->assembles, 0);
+    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_TRUE(W().PuzzleMenu()->menuAction()->isEnabled());
+}
+
 TEST_F(GameWindowTest, ExitAndSaveMenuItemSavesPuzzleAndSettings)
 {
     Start();
