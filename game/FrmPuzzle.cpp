@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -318,6 +319,8 @@ bool FrmPuzzle::Load()
         GetSettings(*this);
         resize(ScreenSize() * 3 / 4);
         CenterForm(*this);
+        // The client area takes its size now, not first when the window shows.
+        layout()->activate();
         m_screenSize = ScreenSize();
         m_picBoxTop->resize(160, 120);
         PositionBoxTop();

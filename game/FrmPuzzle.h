@@ -302,7 +302,7 @@ private:
     int32_t m_boxTopAlbum = 4;
     int32_t m_boxTopPicture = 0;
     int m_boxTopSide = 0; // 0 front, 1 back
-    int16_t m_boxTopPosition = 0;
+    int16_t m_boxTopPosition = 5; // the box top starts in the table's top-right corner
     bool m_boxTopMoved = false;
 };
 

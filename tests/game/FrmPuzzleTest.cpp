@@ -801,3 +801,47 @@ TEST_F(GameWindowTest, TheBoxTopShowsTheFrontPictureOfItsSize)
 
 } // namespace
 } // namespace qm::game
+
+namespace qm::game {
+namespace {
+
+TEST_F(GameWindowTest, TheBoxTopSnapsBackInsideTheTable)
+{
+    Start();
+    BoxTopPanel* box = W().PicBoxTop();
+    ASSERT_FALSE(box->isHidden());
+    const int right = W().centralWidget()->width() - static_cast<int>(50 / TwipsPerPixelX());
+    const int top = W().PicHoldPuzzle()->y() + 1;
+    EXPECT_EQ(box->pos(), QPoint(right - box->width(), top)); // starts in the top-right corner
+
+    const auto drag = [box](QPoint by) {
+        emit box->pressed();
+        emit box->dragged(by);
+        emit box->released(false);
+    };
+    const QPoint inside = box->pos() + QPoint(-300, 100);
+    drag(QPoint(-300, 100));
+    EXPECT_EQ(box->pos(), inside); // left where it was dropped
+    EXPECT_TRUE(W().Timer1()->isActive());
+
+    drag(QPoint(-5000, 0));
+    EXPECT_EQ(box->pos(), QPoint(4, inside.y()));
+
+    drag(QPoint(9000, -9000));
+    EXPECT_EQ(box->pos(), QPoint(right - box->width(), top));
+}
+
+TEST_F(GameWindowTest, ARightClickTurnsTheBoxTopOver)
+{
+    Start();
+    BoxTopPanel* box = W().PicBoxTop();
+    emit box->pressed();
+    emit box->released(true);
+    EXPECT_EQ(m_album->drawn.back().picture, W().BackPicture);
+    EXPECT_EQ(m_album->drawn.back().window, box->Handle());
+    emit box->doubleClicked();
+    EXPECT_EQ(m_album->drawn.back().picture, W().FrontPicture);
+}
+
+} // namespace
+} // namespace qm::game
