@@ -53,7 +53,7 @@ inline constexpr int32_t kMinPieceSide = 30;
 // Why a spec cannot be generated, or empty when it can.
 std::string CheckSpec(const DieSpec& spec);
 
-// Generates the die; the spec must pass CheckSpec.
+// Generates the die; the request must pass CheckSpec.
 GeneratedDie GenerateDie(const DieSpec& spec);
 
 } // namespace qm::diegen
