@@ -1,0 +1,263 @@
+// The puzzle control's two hot paths:
+//  - lStartUp of an 800 x 600 picture with a 300-piece die on a 1900 x 1000
+//    table on a 16-bit display, with a window that does nothing, split into
+//    its stages by the progress events, and set beside its floor: the cut
+//    alone plus one DrawPiece of every piece;
+//  - one drag step: MoveHeldImage of a piece turning as it moves, plus the
+//    repaint of its dirty rectangle through the in-memory device, for pieces
+//    of 120 x 120 and 400 x 400 (goal: under 1.67 ms, a tenth of a 60 Hz
+//    frame).
+#include "diecut/DieCut.h"
+#include "fixtures/PuzzlePictures.h"
+#include "module/HandleTable.h"
+#include "platform/ControlSite.h"
+#include "platform/MemoryDeviceContext.h"
+#include "puzzle/PuzzleControl.h"
+#include "render/Render.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace qm;
+
+// A window that is there but does nothing, or paints into memory.
+class BenchSite final : public ControlSite {
+public:
+    puzzle::CQvrPuzleCtrl* paintTo = nullptr;
+    std::unique_ptr<MemoryDeviceContext> screen;
+    Rect visible { 0, 0, 1900, 1000 };
+
+    bool HasWindow() const override { return true; }
+    void Refresh(const Rect* rect) override
+    {
+        if (paintTo && screen)
+            paintTo->OnDraw(*screen, visible, rect ? *rect : visible);
+    }
+    Rect VisibleRect() const override { return visible; }
+    void SetCapture() override { }
+    void ReleaseCapture() override { }
+    void SetCursor(CursorRole) override { }
+    void SetTimer(uint32_t, uint32_t) override { }
+    void KillTimer(uint32_t) override { }
+    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
+    void PlayWaveResource(int32_t, uint32_t) override { }
+    void DispatchPendingMessages() override { }
+    void RequestSize(int32_t, int32_t) override { }
+    void RealizePalette(const Palette*) override { }
+    void SetModified() override { }
+};
+
+// The album control's side: a context with a library open, as tokens.
+struct Host {
+    explicit Host(const std::string& path)
+    {
+        RenderInit(&context, &palette);
+        RenderLibraryOpen(&context, path.c_str(), &library);
+        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
+        libraryToken = handles::Register(handles::HandleKind::Library, library);
+    }
+    ~Host()
+    {
+        handles::Unregister(handles::HandleKind::RenderContext, &context);
+        handles::Unregister(handles::HandleKind::Library, library);
+        RenderLibraryClose(&context, &library);
+        RenderTerm(&context);
+    }
+    RenderContext context {};
+    Palette* palette = nullptr;
+    LibraryHandle* library = nullptr;
+    int contextToken = 0, libraryToken = 0;
+};
+
+const test::TempLibrary& StartUpLibrary()
+{
+    static const test::TempLibrary library({ {
+        test::JigsawDie(800, 600, 20, 15, 7),        // 300 pieces
+        test::Landscape(1900, 1000, 3),              // table
+        test::Landscape(800, 600, 1),                // front
+        test::Landscape(800, 600, 2),                // back
+        test::JigsawDie(1200, 1200, 12, 12, 5),      // pieces of about 120 x 120
+        test::Landscape(1200, 1200, 4),              // their picture
+        test::JigsawDie(1200, 1200, 4, 4, 5),        // pieces of about 400 x 400
+    } });
+    return library;
+}
+
+void UseDisplay(const char* display)
+{
+    setenv("QUILTMARK_DISPLAY", display, 1);
+}
+
+// This thread's processor time in seconds: the machine is shared, so the
+// stages are measured in the time the start-up itself ran.
+double ThreadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Seconds between progress events, summed per stage over the iterations.
+struct StageClock {
+    std::map<std::string, double> seconds;
+    double last = 0;
+    std::string stage = "load";
+    void Mark(double progress)
+    {
+        const double now = ThreadSeconds();
+        seconds[stage] += now - last;
+        last = now;
+        if (progress == -10)
+            stage = "table+cut";
+        else if (progress == 110)
+            stage = "scene+back";
+        else if (progress == 130)
+            stage = "boxtop";
+        else if (progress == 140)
+            stage = "convert";
+        else if (progress == 200)
+            stage = "draw";
+        else if (progress == 999)
+            stage = "done";
+    }
+};
+
+void StartUp(benchmark::State& state, const char* display)
+{
+    UseDisplay(display);
+    Host host(StartUpLibrary().Path());
+    BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    control.SetSite(&site);
+    control.SetRandom(MakeSeededDieRandom(11));
+    control.setLSuperHandle(host.contextToken);
+    control.setLMcoHandle(host.libraryToken);
+    control.setLTable(1);
+    StageClock stages;
+    QObject::connect(&control, &puzzle::CQvrPuzleCtrl::CutAnotherPiece, [&](double v) { stages.Mark(v); });
+    for (auto _ : state) {
+        stages.stage = "load";
+        stages.last = ThreadSeconds();
+        control.setLStartUp(1);
+        stages.Mark(999);
+    }
+    if (control.lNumberOfPieces() != 300)
+        state.SkipWithError("the die did not cut into 300 pieces");
+    double total = 0;
+    for (const auto& [name, s] : stages.seconds)
+        total += s;
+    for (const auto& [name, s] : stages.seconds)
+        if (name != "done")
+            state.counters["share_" + name] = s / total;
+    state.counters["pieces"] = control.lNumberOfPieces();
+}
+
+// The floor of a start-up: the cut alone and one DrawPiece of every piece
+// into a table-sized scene, measured in the same run.
+void CutAndDrawOnly(benchmark::State& state)
+{
+    UseDisplay("555");
+    Host host(StartUpLibrary().Path());
+    DibRecord die {}, front {}, back {}, scene {};
+    RenderAlbumGetDib(&host.context, host.library, 0, 0, &die);
+    RenderAlbumGetDib(&host.context, host.library, 0, 2, &front);
+    RenderAlbumGetDib(&host.context, host.library, 0, 3, &back);
+    RenderAllocateNewDib(&host.context, &scene, 1900, 1000, RENDER_BITMAP_555, nullptr, 0x2108, 1);
+    NullDieCutHost null;
+    double cutSeconds = 0, drawSeconds = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        CDieCut cut(&die, 0, 0, &null, 1, 1900, 1000, 550, 200, MakeSeededDieRandom(11));
+        const double t1 = ThreadSeconds();
+        const Rect all { 0, 0, 1900, 1000 };
+        for (CPiece* p = cut.Bottom(); p != cut.Sentinel(); p = p->pPrev)
+            cut.DrawPiece(&front, &back, &scene, p, all, 1, 1, 0x4210, 0x0421);
+        const double t2 = ThreadSeconds();
+        cutSeconds += t1 - t0;
+        drawSeconds += t2 - t1;
+    }
+    state.counters["share_cut"] = cutSeconds / (cutSeconds + drawSeconds);
+    for (DibRecord* d : { &die, &front, &back, &scene })
+        RenderAlbumFreeDIB(&host.context, d);
+}
+
+// The four pictures fetched from the library (decoded from their "r16c"
+// blocks): work a start-up cannot leave out, measured in the same run.
+void LoadPicturesOnly(benchmark::State& state)
+{
+    UseDisplay("555");
+    Host host(StartUpLibrary().Path());
+    for (auto _ : state) {
+        for (int32_t picture : { 0, 1, 2, 3 }) {
+            DibRecord dib {};
+            RenderAlbumGetDib(&host.context, host.library, 0, picture, &dib);
+            RenderAlbumFreeDIB(&host.context, &dib);
+        }
+    }
+}
+
+// One step of a drag: the piece moves 3 pixels and turns 7 degrees, its
+// box is restored, saved and drawn again, and the dirty rectangle is
+// painted from the scene into an in-memory window.
+void DragStep(benchmark::State& state)
+{
+    UseDisplay("555");
+    const int32_t die = int32_t(state.range(0)) == 120 ? 4 : 6;
+    Host host(StartUpLibrary().Path());
+    BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    control.SetSite(&site);
+    control.SetRandom(MakeSeededDieRandom(11));
+    control.setLSuperHandle(host.contextToken);
+    control.setLMcoHandle(host.libraryToken);
+    control.setLDie(die);
+    control.setLFront(5);
+    control.setLBack(5);
+    control.setLTableColor(0x2108);
+    control.setLTableX(1900);
+    control.setLTableY(1000);
+    control.setLStartUp(1);
+    if (!control.IsLoaded()) {
+        state.SkipWithError("no puzzle");
+        return;
+    }
+    // The piece whose larger side is nearest the size asked for.
+    const int32_t size = int32_t(state.range(0));
+    const auto miss = [&](const CPiece& p) { return std::abs(std::max(p.rcDie.Width(), p.rcDie.Height()) - size); };
+    CPiece* piece = nullptr;
+    for (CPiece& p : *control.DieCut())
+        if (!piece || miss(p) < miss(*piece))
+            piece = &p;
+    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
+    site.paintTo = &control;
+    control.LiftPiece(piece);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        piece->ptAnchor = { 300 + (step * 3) % 1200, 300 + (step * 2) % 400 };
+        piece->nAngle = (step * 7) % 360;
+        const Rect dirty = control.MoveHeldImage();
+        control.Refresh(&dirty);
+    }
+    state.counters["piece_w"] = piece->rcDie.Width();
+    state.counters["piece_h"] = piece->rcDie.Height();
+    state.counters["box_px"] = double(piece->rcTable.Width()) * piece->rcTable.Height();
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(StartUp, display555, "555")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(StartUp, display565, "565")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(StartUp, display8, "8")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(CutAndDrawOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LoadPicturesOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(DragStep)->Arg(120)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,403 @@
+// CQvrPuzleCtrl, the puzzle table: the control object of QvrPuzle. It holds
+// at most one puzzle (the pictures, the pile of pieces, the piece in hand and
+// the view) and is driven by its host through its properties, which are the
+// automation properties in dispatch order, and its signals, the events.
+// Everything it asks of its window goes through a ControlSite.
+//
+// The sources are split by concern:
+//   PuzzleControl.cpp          creation, the property table, picture sources
+//   PuzzleControlStartup.cpp   lStartUp, lShutDown, sMcoName, BuildPuzzle,
+//                              ReleasePuzzle, the busy guard
+//   PuzzleControlDrawing.cpp   the scene, OnDraw, the piece-in-hand upkeep,
+//                              timers, palette and display messages
+//   PuzzleControlJoining.cpp   SnickHeld and the join sounds
+#pragma once
+#include "diecut/DieCutHost.h"
+#include "diecut/Piece.h"
+#include "platform/ControlSite.h"
+#include "platform/Geometry.h"
+#include "puzzle/OwnedDib.h"
+#include "render/Render.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace qm {
+class CDieCut;
+class DeviceContext;
+struct Palette;
+} // namespace qm
+
+namespace qm::puzzle {
+
+// Where one of the pictures comes from: the picture index says which of the
+// other fields is in force (0 or more: a picture of the album, -1: the
+// colour, -2: the BMP file).
+struct PictureSource {
+    int32_t album = 0;
+    int32_t picture = 0;
+    int32_t colour = 0;
+    QString fileName;
+};
+
+inline constexpr int32_t kPictureIsColour = -1;
+inline constexpr int32_t kPictureIsBmp = -2;
+
+inline constexpr uint32_t kRepaintTimer = 29908;    // full repaint after erase and size
+inline constexpr uint32_t kAutoScrollTimer = 29909; // auto-scroll repeat while a piece is held at an edge
+inline constexpr int32_t kJoinSoundA = 267;
+inline constexpr int32_t kJoinSoundB = 268;
+
+class CQvrPuzleCtrl : public QObject {
+    Q_OBJECT
+    // The dispatch interface, in dispatch order: a property's DISPID is its
+    // 1-based position here. Do not reorder and do not add properties.
+    Q_PROPERTY(int lNoGrayEdge READ lNoGrayEdge WRITE setLNoGrayEdge)
+    Q_PROPERTY(int lScatterRightSideUp READ lScatterRightSideUp WRITE setLScatterRightSideUp)
+    Q_PROPERTY(int lTableX READ lTableX WRITE setLTableX)
+    Q_PROPERTY(int lTableY READ lTableY WRITE setLTableY)
+    Q_PROPERTY(int lSoundOn READ lSoundOn WRITE setLSoundOn)
+    Q_PROPERTY(QString sMcoName READ sMcoName WRITE setSMcoName)
+    Q_PROPERTY(int lNumberOfPieces READ lNumberOfPieces WRITE setLNumberOfPieces)
+    Q_PROPERTY(int lAssembleOnePiece READ lAssembleOnePiece WRITE setLAssembleOnePiece)
+    Q_PROPERTY(int lFront READ lFront WRITE setLFront)
+    Q_PROPERTY(int lFrontColor READ lFrontColor WRITE setLFrontColor)
+    Q_PROPERTY(int lBack READ lBack WRITE setLBack)
+    Q_PROPERTY(int lBackColor READ lBackColor WRITE setLBackColor)
+    Q_PROPERTY(int lTable READ lTable WRITE setLTable)
+    Q_PROPERTY(int lTableColor READ lTableColor WRITE setLTableColor)
+    Q_PROPERTY(int lDie READ lDie WRITE setLDie)
+    Q_PROPERTY(int lDieRotate READ lDieRotate WRITE setLDieRotate)
+    Q_PROPERTY(QString sFrontBmpName READ sFrontBmpName WRITE setSFrontBmpName)
+    Q_PROPERTY(QString sBackBmpName READ sBackBmpName WRITE setSBackBmpName)
+    Q_PROPERTY(QString sTableBmpName READ sTableBmpName WRITE setSTableBmpName)
+    Q_PROPERTY(int lShowBoxTop READ lShowBoxTop WRITE setLShowBoxTop)
+    Q_PROPERTY(QString sSaveFileName READ sSaveFileName WRITE setSSaveFileName)
+    Q_PROPERTY(QString sRestoreFileName READ sRestoreFileName WRITE setSRestoreFileName)
+    Q_PROPERTY(int lRefreshWindow READ lRefreshWindow WRITE setLRefreshWindow)
+    Q_PROPERTY(int lSaveRc READ lSaveRc WRITE setLSaveRc)
+    Q_PROPERTY(int lRestoreRc READ lRestoreRc WRITE setLRestoreRc)
+    Q_PROPERTY(int lFrontPictureIndex READ lFrontPictureIndex WRITE setLFrontPictureIndex)
+    Q_PROPERTY(int lFrontAlbumIndex READ lFrontAlbumIndex WRITE setLFrontAlbumIndex)
+    Q_PROPERTY(int lBackPictureIndex READ lBackPictureIndex WRITE setLBackPictureIndex)
+    Q_PROPERTY(int lBackAlbumIndex READ lBackAlbumIndex WRITE setLBackAlbumIndex)
+    Q_PROPERTY(int lTablePictureIndex READ lTablePictureIndex WRITE setLTablePictureIndex)
+    Q_PROPERTY(int lTableAlbumIndex READ lTableAlbumIndex WRITE setLTableAlbumIndex)
+    Q_PROPERTY(int lDiePictureIndex READ lDiePictureIndex WRITE setLDiePictureIndex)
+    Q_PROPERTY(int lDieAlbumIndex READ lDieAlbumIndex WRITE setLDieAlbumIndex)
+    Q_PROPERTY(int lSuperHandle READ lSuperHandle WRITE setLSuperHandle)
+    Q_PROPERTY(int lMcoHandle READ lMcoHandle WRITE setLMcoHandle)
+    Q_PROPERTY(int lStartUp READ lStartUp WRITE setLStartUp)
+    Q_PROPERTY(int lShutDown READ lShutDown WRITE setLShutDown)
+    Q_PROPERTY(int lPaletteHandle READ lPaletteHandle WRITE setLPaletteHandle)
+    Q_PROPERTY(int lOriginalNumberOfPieces READ lOriginalNumberOfPieces WRITE setLOriginalNumberOfPieces)
+    Q_PROPERTY(int lNumberOfPlayerSnicks READ lNumberOfPlayerSnicks WRITE setLNumberOfPlayerSnicks)
+    Q_PROPERTY(int lNumberOfComputerSnicks READ lNumberOfComputerSnicks WRITE setLNumberOfComputerSnicks)
+    Q_PROPERTY(int lNumberOfComputerAssists READ lNumberOfComputerAssists WRITE setLNumberOfComputerAssists)
+    Q_PROPERTY(QString sUserData READ sUserData WRITE setSUserData)
+    Q_PROPERTY(QString sCallBackWhenIdle READ sCallBackWhenIdle WRITE setSCallBackWhenIdle)
+    Q_PROPERTY(int lPlayJoinSound READ lPlayJoinSound WRITE setLPlayJoinSound)
+
+public:
+    explicit CQvrPuzleCtrl(QObject* parent = nullptr);
+    ~CQvrPuzleCtrl() override;
+
+    // The window; null (the default) means the control has no window.
+    void SetSite(ControlSite* site);
+
+    // --- Properties (PuzzleControl.cpp unless noted) ---
+    int lNoGrayEdge() const { return m_lNoGrayEdge; }
+    void setLNoGrayEdge(int value) { m_lNoGrayEdge = value; }
+    int lScatterRightSideUp() const { return m_lScatterRightSideUp; }
+    void setLScatterRightSideUp(int value) { m_lScatterRightSideUp = value; }
+    int lTableX() const { return m_lTableX; }
+    void setLTableX(int value) { m_lTableX = value; }
+    int lTableY() const { return m_lTableY; }
+    void setLTableY(int value) { m_lTableY = value; }
+    int lSoundOn() const { return m_lSoundOn; }
+    void setLSoundOn(int value) { m_lSoundOn = value; }
+    QString sMcoName() const { return m_sMcoName; }
+    void setSMcoName(const QString& name); // Startup
+    int lNumberOfPieces() const { return CountPieces(); }
+    void setLNumberOfPieces(int) { }
+    int lAssembleOnePiece() const { return 0; }
+    void setLAssembleOnePiece(int) { }
+
+    int lFront() const { return m_front.picture; }
+    void setLFront(int value) { SetPictureIndex(m_front, value); }
+    int lFrontColor() const { return m_front.colour; }
+    void setLFrontColor(int value) { SetColour(m_front, value); }
+    int lBack() const { return m_back.picture; }
+    void setLBack(int value) { SetPictureIndex(m_back, value); }
+    int lBackColor() const { return m_back.colour; }
+    void setLBackColor(int value) { SetColour(m_back, value); }
+    int lTable() const { return m_table.picture; }
+    void setLTable(int value) { SetPictureIndex(m_table, value); }
+    int lTableColor() const { return m_table.colour; }
+    void setLTableColor(int value) { SetColour(m_table, value); }
+    int lDie() const { return m_lDiePictureIndex; }
+    void setLDie(int value) { m_lDiePictureIndex = value; }
+    int lDieRotate() const { return m_lDieRotate; }
+    void setLDieRotate(int value) { m_lDieRotate = value; }
+    QString sFrontBmpName() const { return m_front.fileName; }
+    void setSFrontBmpName(const QString& name) { SetFileName(m_front, name); }
+    QString sBackBmpName() const { return m_back.fileName; }
+    void setSBackBmpName(const QString& name) { SetFileName(m_back, name); }
+    QString sTableBmpName() const { return m_table.fileName; }
+    void setSTableBmpName(const QString& name) { SetFileName(m_table, name); }
+    int lShowBoxTop() const { return m_lShowBoxTop; }
+    void setLShowBoxTop(int value) { m_lShowBoxTop = value; }
+
+    QString sSaveFileName() const;
+    void setSSaveFileName(const QString&) { }
+    QString sRestoreFileName() const;
+    void setSRestoreFileName(const QString&) { }
+    int lRefreshWindow() const { return 0; }
+    void setLRefreshWindow(int) { Refresh(nullptr); }
+    int lSaveRc() const { return m_lSaveRc; }
+    void setLSaveRc(int) { }
+    int lRestoreRc() const { return m_lRestoreRc; }
+    void setLRestoreRc(int) { }
+
+    int lFrontPictureIndex() const { return m_front.picture; }
+    void setLFrontPictureIndex(int value) { SetPictureIndex(m_front, value); }
+    int lFrontAlbumIndex() const { return m_front.album; }
+    void setLFrontAlbumIndex(int value) { m_front.album = value; }
+    int lBackPictureIndex() const { return m_back.picture; }
+    void setLBackPictureIndex(int value) { SetPictureIndex(m_back, value); }
+    int lBackAlbumIndex() const { return m_back.album; }
+    void setLBackAlbumIndex(int value) { m_back.album = value; }
+    int lTablePictureIndex() const { return m_table.picture; }
+    void setLTablePictureIndex(int value) { SetPictureIndex(m_table, value); }
+    int lTableAlbumIndex() const { return m_table.album; }
+    void setLTableAlbumIndex(int value) { m_table.album = value; }
+    int lDiePictureIndex() const { return m_lDiePictureIndex; }
+    void setLDiePictureIndex(int value) { m_lDiePictureIndex = value; }
+    int lDieAlbumIndex() const { return m_lDieAlbumIndex; }
+    void setLDieAlbumIndex(int value) { m_lDieAlbumIndex = value; }
+
+    int lSuperHandle() const { return m_lSuperHandle; }
+    void setLSuperHandle(int token) { m_lSuperHandle = token; }
+    int lMcoHandle() const { return m_lMcoHandle; }
+    void setLMcoHandle(int token) { m_lMcoHandle = token; }
+    int lStartUp() const { return m_lStartUp; }
+    void setLStartUp(int value);  // Startup
+    int lShutDown() const { return m_lShutDown; }
+    void setLShutDown(int value); // Startup
+    int lPaletteHandle() const;
+    void setLPaletteHandle(int token) { m_lPaletteHandle = token; }
+
+    int lOriginalNumberOfPieces() const { return m_lOriginalNumberOfPieces; }
+    void setLOriginalNumberOfPieces(int) { }
+    int lNumberOfPlayerSnicks() const { return m_lNumberOfPlayerSnicks; }
+    void setLNumberOfPlayerSnicks(int) { }
+    int lNumberOfComputerSnicks() const { return m_lNumberOfComputerSnicks; }
+    void setLNumberOfComputerSnicks(int) { }
+    int lNumberOfComputerAssists() const { return m_lNumberOfComputerAssists; }
+    void setLNumberOfComputerAssists(int) { }
+    QString sUserData() const { return m_sUserData; }
+    void setSUserData(const QString& text) { m_sUserData = text; }
+    QString sCallBackWhenIdle() const { return m_sIdleCallback; }
+    void setSCallBackWhenIdle(const QString& text) { m_sIdleCallback = text; }
+    int lPlayJoinSound() const { return 0; }
+    void setLPlayJoinSound(int); // Joining
+
+    // --- Window messages (PuzzleControlDrawing.cpp) ---
+    // Paints the window: bounds is the control's rectangle, invalid the part
+    // to paint, both in view coordinates.
+    void OnDraw(DeviceContext& dc, const Rect& bounds, const Rect& invalid);
+    bool OnEraseBackground();
+    void OnSize();
+    void OnTimer(uint32_t id);
+    bool OnQueryNewPalette();
+    void OnPaletteChanged(bool changedByThisWindow);
+    void OnPaletteIsChanging() { }
+    int32_t OnDisplayChange(int32_t bitsPerPixel, int32_t packedSize);
+
+    // --- Operations shared with the mouse handlers and assisted play ---
+    int CountPieces() const;
+    // Repaints that part of the view (view coordinates), or all of it.
+    void Refresh(const Rect* viewRect);
+    // Takes the piece's image out of the scene and redraws what lay under it.
+    void ErasePiece(const CPiece& piece);
+    // Copies the save-under pixels back into the scene.
+    Rect RestoreUnder();
+    // Redraws the piece in hand at its ptAnchor and nAngle.
+    Rect MoveHeldImage();
+    // Puts the piece in hand back into the pile and the scene.
+    void DropHeld(Rect& dirty);
+    // Joins the piece in hand with every piece of the pile that fits.
+    void SnickHeld(Rect& dirty); // Joining
+    // Takes a record of the pile into the hand: out of the pile, out of the
+    // scene, then drawn lifted (what a press on the piece does).
+    void LiftPiece(CPiece* piece);
+    // Lets the piece in hand go where it is: joins, drops, refreshes.
+    void PutDownHeld();
+
+    // --- Read access for the window, the mouse handlers and the tests ---
+    const CDieCut* DieCut() const { return pDieCut.get(); }
+    CDieCut* DieCut() { return pDieCut.get(); }
+    CPiece* Held() const { return pHeld; }
+    bool IsHolding() const { return bHolding; }
+    bool IsLoaded() const { return bLoaded; }
+    const char* BusyText() const { return szBusy; }
+    const DibRecord& Scene() const { return dibScene.Get(); }
+    const DibRecord& Table() const { return dibTable.Get(); }
+    const DibRecord& Front() const { return dibFront.Get(); }
+    const DibRecord& Back() const { return dibBack.Get(); }
+    const DibRecord& Die() const { return dibDie.Get(); }
+    Point HomeOffset() const { return ptHome; }
+    Point ScrollPosition() const { return { nScrollX, nScrollY }; }
+    void SetScrollPosition(Point p) { nScrollX = p.x; nScrollY = p.y; }
+    Rect View() const { return rcView; }
+    int32_t BitmapType() const { return nBitmapType; }
+    int EdgeMode(bool held) const;
+    uint16_t EdgeLight() const { return clrEdgeLight; }
+    uint16_t EdgeDark() const { return clrEdgeDark; }
+    uint16_t TableColourForDisplay() const { return clrTableDisp; }
+    int32_t UnderCapacity() const { return nUnderCap; }
+
+    // The random generator of the next cut and of the join sounds; without
+    // one, every cut makes a new one seeded from the time.
+    void SetRandom(DieRandom random) { fixedRandom = std::move(random); }
+
+signals:
+    // The event interface, in dispatch order.
+    void Terminate();
+    void LookingAtCompletedSide(bool TopSide);
+    void CutAnotherPiece(double PercentDone);
+    void DisplayChanged(int nID, int lParam);
+    void PuzzleIdle(QString CommandString);
+
+private:
+    // PuzzleControl.cpp
+    static void SetPictureIndex(PictureSource& source, int value);
+    static void SetColour(PictureSource& source, int value);
+    static void SetFileName(PictureSource& source, const QString& name);
+    ControlSite& Site() const;
+    RenderContext* Context() const;
+    LibraryHandle* Library() const;
+    Palette* CurrentPalette() const;
+    void FirePendingIdle();
+    MessageAnswer ShowBox(const char* text, const char* caption);
+
+    // PuzzleControlStartup.cpp
+    struct BuildSettings;
+    class BusyScope;
+    bool EnterBusy(const char* busyText, const char* refusedCaption);
+    void DropHeldPiece();
+    void ReleasePuzzle();
+    void BuildPuzzle();
+    bool BuildSteps(const BuildSettings& settings);
+    void ConvertColours(const BuildSettings& settings);
+    bool MakeSide(const BuildSettings& settings, const PictureSource& source, OwnedDib& side, int32_t dieWidth,
+                  int32_t dieHeight);
+    bool MakeTable(const BuildSettings& settings);
+    RenderResult GetPicture(const BuildSettings& settings, const PictureSource& source, OwnedDib& out,
+                            int32_t width, int32_t height);
+    void BlendBoxTop(const BuildSettings& settings);
+    bool ConvertToDisplay(const BuildSettings& settings);
+    RenderContext* ContextOrOwn();
+    void CloseOwnLibrary();
+    void EndOwnContext();
+
+    // PuzzleControlDrawing.cpp
+    void DrawPile();
+    void FillView(DeviceContext& dc, const Rect& rect);
+    bool EnsureUnderBuffer(int32_t width, int32_t height);
+
+    // PuzzleControlJoining.cpp
+    bool Fits(const CPiece& held, const CPiece& other) const;
+    void Join(CPiece* other, Rect& dirty);
+
+    // The die cutter's host: the cutter's progress is our CutAnotherPiece,
+    // its message pump and its message boxes are the window's.
+    class CutterHost final : public DieCutHost {
+    public:
+        explicit CutterHost(CQvrPuzleCtrl& control) : control(control) { }
+        void CutAnotherPiece(double progress) override { emit control.CutAnotherPiece(progress); }
+        void DispatchPendingMessages() override { control.Site().DispatchPendingMessages(); }
+        MessageAnswer ShowMessage(const MessageRequest& request) override { return control.Site().ShowMessage(request); }
+
+    private:
+        CQvrPuzleCtrl& control;
+    };
+
+    ControlSite* site = nullptr;
+    CutterHost cutterHost { *this };
+    DieRandom fixedRandom; // set by tests
+    DieRandom random;      // of the current puzzle
+
+    // Properties that are plain values.
+    int m_lNoGrayEdge = 0;
+    int m_lScatterRightSideUp = 0;
+    int m_lTableX = 1024;
+    int m_lTableY = 768;
+    int m_lSoundOn = 1;
+    int m_lShowBoxTop = 5;
+    int m_lDieRotate = 0;
+    int m_lDiePictureIndex = 0;
+    int m_lDieAlbumIndex = 0;
+    QString m_sMcoName;
+    QString m_sUserData;
+    QString m_sIdleCallback;
+    PictureSource m_front { 0, 2, 0, {} };
+    PictureSource m_back { 0, 3, 0, {} };
+    PictureSource m_table { 0, 1, 0, {} };
+    int m_lSaveRc = -1;
+    int m_lRestoreRc = -1;
+    int m_lStartUp = 0;
+    int m_lShutDown = 0;
+    int m_lOriginalNumberOfPieces = 0;
+    int m_lNumberOfPlayerSnicks = 0;
+    int m_lNumberOfComputerSnicks = 0;
+    int m_lNumberOfComputerAssists = 0;
+
+    // Handles: tokens of the process-wide table. A context or library the
+    // host handed over is never closed here; what the control made itself
+    // it ends and frees.
+    int m_lSuperHandle = 0;
+    int m_lMcoHandle = 0;
+    int m_lPaletteHandle = 0;
+    std::unique_ptr<RenderContext> ownContext; // bOwnContext: set while it is not null
+    Palette* defaultPalette = nullptr;         // from RenderInit on ownContext
+    int defaultPaletteToken = 0;
+    bool bOwnLibrary = false;
+    LibraryHandle* ownLibrary = nullptr;        // while bOwnLibrary
+    RenderContext* ownLibraryContext = nullptr; // the context it was opened on
+
+    // The puzzle.
+    OwnedDib dibDie, dibFront, dibBack, dibTable, dibScene, dibUnder;
+    std::unique_ptr<CDieCut> pDieCut;
+    CPiece* pHeld = nullptr;              // the piece in hand, or the record it was dropped into
+    std::unique_ptr<CPiece> heldOwner;    // owns pHeld while it is out of the pile
+    bool bButtonDown = false;
+    bool bHolding = false;
+    bool bComputerActs = false;
+    bool bLoaded = false;
+    bool bSizeReported = false;
+    const char* szBusy = nullptr;
+    std::unique_ptr<uint8_t[]> pUnderBuf;
+    int32_t nUnderCap = 0;      // capacity in pixels
+    int64_t underCapBytes = 0;  // and in bytes: the pixel size changes with the display
+    Point ptUnder;
+    Point ptHome;
+    Rect rcView;
+    int32_t nScrollX = 0;
+    int32_t nScrollY = 0;
+    Rect rcSceneAll;
+    int32_t nBitmapType = 0;
+    Point ptLastMouse;
+
+    // The colours in the display format.
+    uint16_t clrTableDisp = 0;
+    uint16_t clrFrontDisp = 0;
+    uint16_t clrBackDisp = 0;
+    uint16_t clrEdgeLight = 0;
+    uint16_t clrEdgeDark = 0;
+};
+
+} // namespace qm::puzzle

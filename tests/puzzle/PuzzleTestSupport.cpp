@@ -1,0 +1,116 @@
+#include "PuzzleTestSupport.h"
+
+#include "diecut/DieCut.h"
+#include "module/HandleTable.h"
+#include "render/Dib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace qm::test {
+
+using handles::HandleKind;
+
+HostLibrary::HostLibrary(const std::string& path)
+{
+    EXPECT_EQ(RenderInit(&context, &palette), RENDER_OK);
+    EXPECT_EQ(RenderLibraryOpen(&context, path.c_str(), &library), RENDER_OK);
+    contextToken = handles::Register(HandleKind::RenderContext, &context);
+    libraryToken = handles::Register(HandleKind::Library, library);
+    paletteToken = handles::Register(HandleKind::Palette, palette);
+}
+
+HostLibrary::~HostLibrary()
+{
+    handles::Unregister(HandleKind::RenderContext, &context);
+    handles::Unregister(HandleKind::Library, library);
+    handles::Unregister(HandleKind::Palette, palette);
+    RenderLibraryClose(&context, &library);
+    RenderTerm(&context);
+}
+
+void HostLibrary::GiveTo(puzzle::CQvrPuzleCtrl& control) const
+{
+    control.setLSuperHandle(contextToken);
+    control.setLMcoHandle(libraryToken);
+    control.setLPaletteHandle(paletteToken);
+}
+
+DisplayOverride::DisplayOverride(const char* value)
+{
+    if (const char* old = std::getenv("QUILTMARK_DISPLAY")) {
+        previous = old;
+        hadPrevious = true;
+    }
+    setenv("QUILTMARK_DISPLAY", value, 1);
+}
+
+DisplayOverride::~DisplayOverride()
+{
+    if (hadPrevious)
+        setenv("QUILTMARK_DISPLAY", previous.c_str(), 1);
+    else
+        unsetenv("QUILTMARK_DISPLAY");
+}
+
+uint32_t PixelOf(const DibRecord& dib, int32_t x, int32_t y)
+{
+    const auto view = render::ViewOf(dib);
+    const unsigned char* row = view->RowFromTop(y);
+    if (view->bitCount == 8)
+        return row[x];
+    uint16_t v;
+    std::memcpy(&v, row + 2 * x, 2);
+    return v;
+}
+
+std::vector<uint8_t> PixelBytes(const DibRecord& dib)
+{
+    const auto view = render::ViewOf(dib);
+    std::vector<uint8_t> bytes;
+    if (!view)
+        return bytes;
+    const size_t used = size_t(view->width) * size_t(view->bitCount / 8);
+    for (int32_t y = 0; y < view->height; ++y)
+        bytes.insert(bytes.end(), view->RowFromTop(y), view->RowFromTop(y) + used);
+    return bytes;
+}
+
+std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext* context)
+{
+    const DibRecord& scene = control.Scene();
+    const auto* header = render::InfoOf(scene);
+    const int32_t type = header->biBitCount == 8 ? RENDER_BITMAP_8
+        : header->biCompression == 3            ? RENDER_BITMAP_565
+                                                : RENDER_BITMAP_555;
+    DibRecord copy {};
+    EXPECT_EQ(RenderAllocateNewDib(context, &copy, header->biWidth, header->biHeight, type, nullptr, -1, 1), RENDER_OK);
+    DibRecord table = control.Table();
+    if (table.pBits)
+        RenderBlt(context, &table, 0, 0, header->biWidth, header->biHeight, &copy, 0, 0);
+    else
+        RenderFill(context, &copy, 0, 0, header->biWidth, header->biHeight, control.TableColourForDisplay());
+    CDieCut& pile = *control.DieCut();
+    DibRecord front = control.Front(), back = control.Back();
+    const Rect all { 0, 0, header->biWidth, header->biHeight };
+    for (CPiece* p = pile.Bottom(); p != pile.Sentinel(); p = p->pPrev)
+        pile.DrawPiece(&front, &back, &copy, p, all, 0, control.EdgeMode(false), control.EdgeLight(), control.EdgeDark());
+    if (control.IsHolding())
+        pile.DrawPiece(&front, &back, &copy, control.Held(), all, 0, control.EdgeMode(true), control.EdgeLight(),
+                       control.EdgeDark());
+    std::vector<uint8_t> bytes = PixelBytes(copy);
+    RenderAlbumFreeDIB(context, &copy);
+    return bytes;
+}
+
+void ProgressRecorder::Attach(puzzle::CQvrPuzleCtrl& control)
+{
+    QObject::connect(&control, &puzzle::CQvrPuzleCtrl::CutAnotherPiece, [this](double v) { values.push_back(v); });
+}
+
+} // namespace qm::test

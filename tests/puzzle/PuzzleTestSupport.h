@@ -1,0 +1,76 @@
+// Helpers of the puzzle control's tests: dies and pictures made in code, a
+// picture library written to a temporary MCO file and opened as a host would
+// open it, a control wired to a FakeSite, and the scene composed again from
+// the pile to compare with the control's own.
+#pragma once
+#include "FakeSite.h"
+#include "fixtures/PuzzlePictures.h"
+#include "puzzle/PuzzleControl.h"
+#include "render/Render.h"
+#include "tools/mcowriter/McoWriter.h"
+
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm::test {
+
+// A render context with the library open, as the album control holds them,
+// published as handle tokens.
+class HostLibrary {
+public:
+    explicit HostLibrary(const std::string& path);
+    ~HostLibrary();
+    HostLibrary(const HostLibrary&) = delete;
+    HostLibrary& operator=(const HostLibrary&) = delete;
+
+    RenderContext* Context() { return &context; }
+    LibraryHandle* Library() { return library; }
+    Palette* LibraryPalette() { return palette; }
+    int ContextToken() const { return contextToken; }
+    int LibraryToken() const { return libraryToken; }
+    int PaletteToken() const { return paletteToken; }
+    // Hands context, library and palette to the control.
+    void GiveTo(puzzle::CQvrPuzleCtrl& control) const;
+
+private:
+    RenderContext context {};
+    Palette* palette = nullptr;
+    LibraryHandle* library = nullptr;
+    int contextToken = 0, libraryToken = 0, paletteToken = 0;
+};
+
+// Sets QUILTMARK_DISPLAY for the life of the object.
+class DisplayOverride {
+public:
+    explicit DisplayOverride(const char* value);
+    ~DisplayOverride();
+
+private:
+    std::string previous;
+    bool hadPrevious = false;
+};
+
+// Pixel access to a DIB by (x, y from the top).
+uint32_t PixelOf(const DibRecord& dib, int32_t x, int32_t y);
+// Every pixel row of a DIB, padding left out, top row first.
+std::vector<uint8_t> PixelBytes(const DibRecord& dib);
+
+// The scene made again from scratch: the control's table, then every
+// record of the pile drawn from the bottom up as a start-up draws them
+// (and the piece in hand on top, lifted, when there is one). Records'
+// rcTable are not changed.
+std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext* context);
+
+// The CutAnotherPiece values fired, in order.
+struct ProgressRecorder {
+    std::vector<double> values;
+    void Attach(puzzle::CQvrPuzleCtrl& control);
+};
+
+} // namespace qm::test

@@ -1,0 +1,65 @@
+// A start-up as the game makes it: two photographs of the bundled picture
+// library cut by a generated jigsaw die, on a plain table with the box top.
+// Set QM_SCENE_PNG to a file name to keep a picture of the window.
+#include "PuzzleFixture.h"
+
+#include "platform/MemoryDeviceContext.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace qm::test {
+namespace {
+
+// The photograph cropped to the size's shape and scaled to it, as 15-bit
+// pixels; empty when it cannot be read.
+Picture15 Photograph(const char* name, int32_t width, int32_t height)
+{
+    QImage image(QString(QM_SOURCE_DIR "/data/photos/") + name);
+    if (image.isNull())
+        return {};
+    image = image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    image = image.copy((image.width() - width) / 2, (image.height() - height) / 2, width, height)
+                .convertToFormat(QImage::Format_RGB32);
+    Picture15 p = Plain(width, height, 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const QRgb c = image.pixel(x, y);
+            p.At(x, y) = uint16_t((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3);
+        }
+    return p;
+}
+
+class RealPictures : public PuzzleFixture { };
+
+TEST_F(RealPictures, PhotographsOnAGeneratedDie)
+{
+    PuzzlePictures p;
+    p.die = JigsawDie(640, 480, 8, 6, 21);
+    p.front = Photograph("jetty.jpg", 640, 480);
+    p.back = Photograph("ladybird.jpg", 640, 480);
+    ASSERT_FALSE(p.front.pixels.empty());
+    ASSERT_FALSE(p.back.pixels.empty());
+    UseLibrary(p);
+    control->setProperty("lTableColor", (5 << 10) | (11 << 5) | 7); // green baize
+    control->setProperty("lTableX", 1024);
+    control->setProperty("lTableY", 768);
+    control->setProperty("lScatterRightSideUp", 0);
+    control->SetRandom(MakeSeededDieRandom(4));
+    Start();
+    ASSERT_TRUE(control->IsLoaded());
+    EXPECT_EQ(control->property("lNumberOfPieces").toInt(), 48);
+    EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, Context()));
+
+    site.visible = { 0, 0, 1024, 768 };
+    MemoryDeviceContext dc(1024, 768);
+    control->OnDraw(dc, site.visible, site.visible);
+    if (const char* path = std::getenv("QM_SCENE_PNG")) {
+        QImage shot(reinterpret_cast<const uchar*>(dc.Pixels().data()), 1024, 768, QImage::Format_RGB32);
+        EXPECT_TRUE(shot.save(path));
+    }
+}
+
+} // namespace
+} // namespace qm::test
