@@ -4,7 +4,7 @@
 
 namespace qm {
 
-bool DeviceContext::FillRect(const Rect& rect, uint32_t rgb)
+bool DeviceContext::FillColour(const Rect& rect, uint32_t rgb)
 {
     if (rect.IsEmpty())
         return true;

@@ -26,7 +26,7 @@ public:
     virtual bool DrawDib(const DibTransfer& transfer) = 0;
     // Fills the rectangle with one colour, 0xRRGGBB. The default draws an
     // 8-bit picture of that colour through DrawDib; a device may do better.
-    virtual bool FillRect(const Rect& rect, uint32_t rgb);
+    virtual bool FillColour(const Rect& rect, uint32_t rgb);
 };
 
 } // namespace qm

@@ -39,7 +39,7 @@ void CQvrPuzleCtrl::Refresh(const Rect* viewRect)
 
 void CQvrPuzleCtrl::FillView(DeviceContext& dc, const Rect& rect)
 {
-    dc.FillRect(rect, kGrey);
+    dc.FillColour(rect, kGrey);
 }
 
 void CQvrPuzleCtrl::OnDraw(DeviceContext& dc, const Rect& /*bounds*/, const Rect& invalid)
