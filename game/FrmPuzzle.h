@@ -233,6 +233,7 @@ private:
     void PaintBoxTop();
     void BoxTopDragged(QPoint moveBy);
     void BoxTopReleased(bool rightButton);
+    QSize BoxTopPictureSize() const;
 
     GameEnvironment m_env;
 

@@ -3,7 +3,9 @@
 // back, and comes small or zoomed.
 #include "game/FrmPuzzle.h"
 
+#include "game/BoxTop.h"
 #include "game/BoxTopPanel.h"
+#include "game/ErrorGuard.h"
 
 #include <QAction>
 #include <QTimer>
@@ -12,33 +14,41 @@ namespace qm::game {
 
 namespace {
 
-constexpr QSize kSmallBoxTop(162, 122);
-constexpr QSize kZoomedBoxTop(414, 311);
-
-// Where the panel crossed the table's edge.
-enum BoxTopEdge : int16_t {
-    kLeftEdge = 1,
-    kRightEdge = 2,
-    kTopEdge = 3,
-    kBottomEdge = 4,
-    kTopRight = 5,
-    kTopLeft = 6,
-    kBottomRight = 7,
-    kBottomLeft = 8,
-};
+// The zoomed panel when the album control cannot tell the picture's size.
+constexpr QSize kZoomedFallback(414, 311);
 
 } // namespace
 
+QSize FrmPuzzle::BoxTopPictureSize() const
+{
+    // The size of the zoomed album's picture, asked of the album control
+    // without disturbing its current album and picture.
+    try {
+        const int32_t album = m_album.Long("lAlbumIndex");
+        const int32_t picture = m_album.Long("lPictureIndex");
+        m_album.Set("lAlbumIndex", BoxTopAlbum(true, Module().HighColour));
+        m_album.Set("lPictureIndex", m_boxTopPicture);
+        const QSize size(m_album.Long("lPictureXsize"), m_album.Long("lPictureYsize"));
+        m_album.Set("lAlbumIndex", album);
+        m_album.Set("lPictureIndex", picture);
+        if (size.width() > 0 && size.height() > 0)
+            return size;
+    } catch (const GameError&) {
+    }
+    return kZoomedFallback - QSize(2, 2);
+}
+
 void FrmPuzzle::BoxTopZoomIn()
 {
-    m_picBoxTop->resize(kZoomedBoxTop);
-    m_boxTopAlbum = Module().HighColour ? 6 : 7;
+    // The whole puzzle picture, framed.
+    m_picBoxTop->resize(ZoomedBoxTop(BoxTopPictureSize()));
+    m_boxTopAlbum = BoxTopAlbum(true, Module().HighColour);
 }
 
 void FrmPuzzle::BoxTopZoomOut()
 {
     m_picBoxTop->resize(kSmallBoxTop);
-    m_boxTopAlbum = Module().HighColour ? 4 : 5;
+    m_boxTopAlbum = BoxTopAlbum(false, Module().HighColour);
 }
 
 void FrmPuzzle::ShowBoxTopClick()
@@ -87,12 +97,7 @@ void FrmPuzzle::PaintBoxTop()
 {
     if (!m_album)
         return;
-    // The album of the display's colour class: even for high colour.
-    int32_t album = m_boxTopAlbum;
-    if (Module().HighColour && album % 2 != 0)
-        --album;
-    else if (!Module().HighColour && album % 2 == 0)
-        ++album;
+    const int32_t album = AlbumForDisplay(m_boxTopAlbum, Module().HighColour);
     m_album.Call("AlbumPictureToHwnd", { album, m_boxTopPicture, m_picBoxTop->Handle() });
     m_picBoxTop->update();
 }
@@ -126,68 +131,14 @@ void FrmPuzzle::BoxTopReleased(bool rightButton)
 
 void FrmPuzzle::PositionBoxTop()
 {
-    // The table's bounds, less the margins the window keeps for its frame and
-    // the status bar.
-    const int w = m_client->width() - static_cast<int>(50 / TwipsPerPixelX());
-    const int h = m_client->height() - static_cast<int>(325 / TwipsPerPixelY());
-    const QRect panel = m_picBoxTop->geometry();
-    const auto crossed = [this](BoxTopEdge edge) {
-        m_boxTopMoved = false;
-        m_boxTopPosition = edge;
-    };
-    if (panel.top() < 0)
-        crossed(kTopEdge);
-    if (panel.top() + panel.height() > h)
-        crossed(kBottomEdge);
-    if (panel.left() < 0)
-        crossed(kLeftEdge);
-    if (panel.left() + panel.width() > w)
-        crossed(kRightEdge);
-    if (m_boxTopPosition == kRightEdge && panel.top() < 0)
-        crossed(kTopRight);
-    if (m_boxTopPosition == kRightEdge && panel.top() + panel.height() > h)
-        crossed(kBottomRight);
-    if (m_boxTopPosition == kLeftEdge && panel.top() < 0)
-        crossed(kTopLeft);
-    if (m_boxTopPosition == kLeftEdge && panel.top() + panel.height() > h)
-        crossed(kBottomLeft);
-    if (m_boxTopMoved)
-        return;
-
-    QPoint to = panel.topLeft();
-    switch (m_boxTopPosition) {
-    case kTopEdge:
-    case kTopRight:
-    case kTopLeft:
-        to.setY(m_picHoldPuzzle->y() + 1);
-        break;
-    default:
-        break;
-    }
-    switch (m_boxTopPosition) {
-    case kLeftEdge:
-    case kTopLeft:
-    case kBottomLeft:
-        to.setX(4);
-        break;
-    case kRightEdge:
-    case kTopRight:
-    case kBottomRight:
-        to.setX(std::max(0, w - panel.width()));
-        break;
-    default:
-        break;
-    }
-    switch (m_boxTopPosition) {
-    case kBottomEdge:
-    case kBottomRight:
-    case kBottomLeft:
-        to.setY(std::max(0, h - panel.height()));
-        break;
-    default:
-        break;
-    }
-    m_picBoxTop->move(to);
+    BoxTopPlacement state;
+    state.panel = m_picBoxTop->geometry();
+    state.position = m_boxTopPosition;
+    state.moved = m_boxTopMoved;
+    state = game::PositionBoxTop(state, BoxTopBounds(m_client->size()), m_picHoldPuzzle->y());
+    m_boxTopPosition = state.position;
+    m_boxTopMoved = state.moved;
+    m_picBoxTop->move(state.panel.topLeft());
 }
 
 } // namespace qm::game

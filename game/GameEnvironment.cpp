@@ -1,7 +1,8 @@
 // The surroundings of the real program: the controls of the control module,
 // the start-up program's splash reached through the window port, the
-// player's data folder and the basic windows.
+// player's data folder and the game's windows.
 #include "game/FrmPuzzle.h"
+#include "game/GameWindows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ GameEnvironment DefaultEnvironment(const QStringList& arguments)
 #endif
     env.clockSeconds = SteadySeconds;
     env.saveFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    env.windows = MakeBasicPuzzleWindows();
+    env.windows = MakeGameWindows(env.createControl, env.createControlWindow);
     return env;
 }
 

@@ -47,6 +47,7 @@ class FakePuzzle : public QObject {
     Q_PROPERTY(int lNumberOfPlayerSnicks MEMBER lNumberOfPlayerSnicks)
     Q_PROPERTY(int lNumberOfComputerSnicks MEMBER lNumberOfComputerSnicks)
     Q_PROPERTY(int lNumberOfComputerAssists MEMBER lNumberOfComputerAssists)
+    Q_PROPERTY(int lPlayJoinSound READ zero WRITE playJoinSound)
 
 public:
     int lNoGrayEdge = 0, lScatterRightSideUp = 0, lTableX = 1024, lTableY = 768, lSoundOn = 1;
@@ -63,6 +64,7 @@ public:
     int startUps = 0;
     int restores = 0;
     int assembles = 0;
+    int joinSounds = 0;        // lPlayJoinSound set
     QStringList saves;         // files saved to, in order
     QStringList restoredFrom;  // files restored from, in order
     bool allFaceUp = false;    // the last restore turned every piece face up
@@ -77,6 +79,7 @@ public:
     QString unreadable() const { return QStringLiteral("you can't read this property"); }
     void ignore(int) { }
     void refresh(int) { }
+    void playJoinSound(int) { ++joinSounds; }
     void shutDown(int) { count = 0; }
     void startUp(int);
     void assembleOnePiece(int);

@@ -25,15 +25,23 @@ struct WithApplication {
 
 class FakeAlbumControl : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int lSuperHandle READ handle WRITE ignore)
+    Q_PROPERTY(int lMcoHandle READ handle WRITE ignore)
+    Q_PROPERTY(QString sMcoName MEMBER sMcoName)
     Q_PROPERTY(int lAlbumIndex MEMBER lAlbumIndex)
+    Q_PROPERTY(QString sAlbumDescription READ albumDescription WRITE ignoreText)
     Q_PROPERTY(int lPictureIndex MEMBER lPictureIndex)
     Q_PROPERTY(QString sPictureDescription READ pictureDescription WRITE ignoreText)
     Q_PROPERTY(int lPictureXsize READ pictureXsize WRITE ignore)
     Q_PROPERTY(int lPictureYsize READ pictureYsize WRITE ignore)
     Q_PROPERTY(int lNumberOfPictures READ numberOfPictures WRITE ignore)
+    Q_PROPERTY(int lPaletteHandle READ handle WRITE ignore)
+    Q_PROPERTY(int lGetBitmapType MEMBER lGetBitmapType)
     Q_PROPERTY(int lFetchPictureCacheSize MEMBER lFetchPictureCacheSize)
 
 public:
+    QString sMcoName;
+    int lGetBitmapType = 2;
     int lAlbumIndex = 0;
     int lPictureIndex = 0;
     int lFetchPictureCacheSize = 0;
@@ -60,6 +68,8 @@ public:
     static QColor PictureColour(int picture);
 
     QString pictureDescription() const;
+    QString albumDescription() const { return QStringLiteral("Test Quilts"); }
+    int handle() const { return 1; }
     int pictureXsize() const;
     int pictureYsize() const;
     int numberOfPictures() const;

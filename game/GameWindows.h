@@ -1,0 +1,19 @@
+// The game's own versions of the windows the main window opens: picture
+// selection, options, congratulations, about, busy and wallpaper. The
+// picture selection window makes its picture windows with the functions
+// given here (the control module's factory in the program).
+#pragma once
+#include "game/PuzzleWindows.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace qm::game {
+
+std::unique_ptr<PuzzleWindows> MakeGameWindows(
+    std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
+    std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow);
+
+} // namespace qm::game

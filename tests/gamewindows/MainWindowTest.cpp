@@ -1,0 +1,237 @@
+// The windows and the box top as the main window uses them: the picture
+// selection from the Puzzle menu (Play starts the chosen puzzle, Cancel only
+// resumes the clock), and the box top's dragging, snapping, flipping and
+// zoom on the main window.
+#include "WindowFakes.h"
+
+#include "game/FakeControls.h"
+
+#include "QtTestApp.h"
+#include "game/BoxTop.h"
+#include "game/BoxTopPanel.h"
+#include "game/FrmPuzzle.h"
+#include "game/GameWindows.h"
+#include "game/frmSelectImage.h"
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm::game::wintest {
+
+namespace {
+
+class MainWindowTest : public ::testing::Test, private WithApplication {
+protected:
+    void SetUp() override
+    {
+        ResetModule();
+        ASSERT_TRUE(m_program.isValid() && m_data.isValid() && m_settings.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        QFile library(m_program.filePath("Quilts.MCO"));
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        library.write("library");
+        library.close();
+        m_previousBox = SetMessageBoxHandler([this](const MessageRequest& r) {
+            m_boxes.push_back(r);
+            return MessageAnswer::Ignore;
+        });
+
+        GameEnvironment env;
+        env.programPath = m_program.path();
+        env.createControl = [this](const QString& progId) -> std::unique_ptr<QObject> {
+            if (progId == QLatin1String("HGPUZZL.QvrPuzleCtrl.1")) {
+                auto puzzle = std::make_unique<test::FakePuzzle>();
+                m_puzzle = puzzle.get();
+                return puzzle;
+            }
+            if (progId == QLatin1String("HGPUZZL.SuperCtrl.1")) {
+                auto album = std::make_unique<FakeAlbumControl>();
+                for (int i = 0; i < 48; ++i) {
+                    album->counts[i] = i >= 20 && i < 40 ? 4 : 10;
+                    album->sizes[i] = i == 6 || i == 7 ? QSize(800, 600) : QSize(160, 120);
+                }
+                album->counts[2] = 14;
+                m_album = album.get();
+                return album;
+            }
+            if (progId == QLatin1String(frmSelectImage::kPictureWindowProgId))
+                return std::make_unique<FakePictureWindowControl>();
+            return nullptr;
+        };
+        env.createControlWindow = [](QObject& control, QWidget* parent) -> QWidget* {
+            if (auto* picture = qobject_cast<FakePictureWindowControl*>(&control))
+                return new FakePictureWindow(*picture, parent);
+            return nullptr;
+        };
+        env.clockSeconds = [] { return int64_t(5000); };
+        env.saveFolder = m_data.path();
+        env.windows = MakeGameWindows(env.createControl, env.createControlWindow);
+        m_window = std::make_unique<FrmPuzzle>(env);
+        ASSERT_TRUE(m_window->Load());
+        m_window->resize(1100, 800);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->Activate();
+        m_window->Timer1()->stop();
+        m_window->TmrClock()->stop();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetMessageBoxHandler(m_previousBox);
+        ResetModule();
+    }
+
+    FrmPuzzle& W() { return *m_window; }
+    BoxTopPanel& Panel() { return *W().PicBoxTop(); }
+
+    // Runs action on the modal window that the next call opens.
+    void OnModal(std::function<void(QWidget&)> action)
+    {
+        QTimer::singleShot(0, [action] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            action(*modal);
+        });
+    }
+
+    // The picture last drawn into the box top.
+    int BoxTopPicture()
+    {
+        for (auto it = m_album->drawn.rbegin(); it != m_album->drawn.rend(); ++it)
+            if (it->window == W().PicBoxTop()->Handle())
+                return it->picture;
+        return -1;
+    }
+
+    // Drags the box top by `by` with the left button and lets it go.
+    void Drag(QPoint by)
+    {
+        const QPoint grab(30, 20);
+        QTest::mousePress(&Panel(), Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), Panel().mapToGlobal(QPointF(grab + by)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&Panel(), &move);
+        QTest::mouseRelease(&Panel(), Qt::LeftButton, {}, grab + by - (Panel().pos() - m_pressedAt));
+    }
+
+    QSize Bounds() { return BoxTopBounds(W().centralWidget()->size()); }
+
+    QTemporaryDir m_program, m_data, m_settings;
+    std::unique_ptr<FrmPuzzle> m_window;
+    test::FakePuzzle* m_puzzle = nullptr;
+    FakeAlbumControl* m_album = nullptr;
+    std::vector<MessageRequest> m_boxes;
+    MessageBoxHandler m_previousBox;
+    QPoint m_pressedAt;
+};
+
+TEST_F(MainWindowTest, PlayStartsThePuzzleOfTheChosenPictures)
+{
+    const int startUps = m_puzzle->startUps;
+    OnModal([](QWidget& modal) {
+        auto* select = qobject_cast<frmSelectImage*>(&modal);
+        ASSERT_NE(select, nullptr);
+        // The scroll box dragged: the pictures show at once.
+        select->scrollbarImages(0)->setSliderDown(true);
+        select->scrollbarImages(0)->setValue(5);
+        select->scrollbarImages(0)->setSliderDown(false);
+        select->scrollbarImages(1)->setSliderDown(true);
+        select->scrollbarImages(1)->setValue(8);
+        select->scrollbarImages(1)->setSliderDown(false);
+        select->cmdPlayButton()->click();
+    });
+    W().mnuPuzzleItem_Click(0);
+    EXPECT_EQ(m_puzzle->startUps, startUps + 1);
+    EXPECT_EQ(m_puzzle->lFrontPictureIndex, 5);
+    EXPECT_EQ(m_puzzle->lBackPictureIndex, 8);
+    EXPECT_EQ(W().PictureAlbum, Module().HighColour ? 6 : 7);
+    EXPECT_EQ(m_puzzle->joinSounds, 2); // one per changed picture
+    for (const MessageRequest& box : m_boxes)
+        ADD_FAILURE() << box.text;
+}
+
+TEST_F(MainWindowTest, CancelLeavesThePuzzleAndOnlyResumesTheClock)
+{
+    const int startUps = m_puzzle->startUps;
+    const int front = m_puzzle->lFrontPictureIndex;
+    const int back = m_puzzle->lBackPictureIndex;
+    bool openedOnCurrent = false;
+    OnModal([&](QWidget& modal) {
+        auto* select = qobject_cast<frmSelectImage*>(&modal);
+        ASSERT_NE(select, nullptr);
+        openedOnCurrent = select->scrollbarImages(0)->value() == front && select->scrollbarImages(1)->value() == back;
+        select->scrollbarImages(0)->setSliderDown(true);
+        select->scrollbarImages(0)->setValue(front == 1 ? 2 : 1);
+        select->cmdCancelButton()->click();
+    });
+    W().mnuPuzzleItem_Click(0);
+    EXPECT_TRUE(openedOnCurrent);
+    EXPECT_EQ(W().NewFrontPicture, -1);
+    EXPECT_EQ(W().NewBackPicture, -1);
+    EXPECT_EQ(m_puzzle->startUps, startUps);
+    EXPECT_EQ(m_puzzle->lFrontPictureIndex, front);
+    EXPECT_TRUE(W().ClockRunning());
+}
+
+TEST_F(MainWindowTest, TheBoxTopStartsSmallAndZoomsToTheWholePuzzlePicture)
+{
+    ASSERT_TRUE(Panel().isVisible());
+    EXPECT_EQ(Panel().size(), QSize(162, 122));
+    W().mnuoptionsitem_Click(8);
+    EXPECT_EQ(Panel().size(), QSize(802, 602));
+    EXPECT_EQ(m_album->drawn.back().album, 6);
+    W().mnuoptionsitem_Click(8);
+    EXPECT_EQ(Panel().size(), QSize(162, 122));
+}
+
+TEST_F(MainWindowTest, ARightClickOrADoubleClickTurnsTheBoxTopOver)
+{
+    ASSERT_EQ(BoxTopPicture(), W().FrontPicture);
+    QTest::mouseClick(&Panel(), Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_EQ(BoxTopPicture(), W().BackPicture);
+    QTest::mouseClick(&Panel(), Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_EQ(BoxTopPicture(), W().FrontPicture);
+    QTest::mouseDClick(&Panel(), Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(BoxTopPicture(), W().BackPicture);
+}
+
+TEST_F(MainWindowTest, APanelPushedOffTheLeftSnapsFourPixelsIn)
+{
+    const QPoint start = Panel().pos();
+    m_pressedAt = start;
+    Drag(QPoint(-start.x() - 60, -15));
+    EXPECT_EQ(Panel().pos(), QPoint(4, start.y() - 15));
+}
+
+TEST_F(MainWindowTest, APanelPushedOffTheTopRightCornerSnapsIntoIt)
+{
+    const QPoint start = Panel().pos();
+    m_pressedAt = start;
+    Drag(QPoint(Bounds().width() - start.x() - 40, -start.y() - 30));
+    EXPECT_EQ(Panel().pos(), QPoint(Bounds().width() - Panel().width(), W().PicHoldPuzzle()->y() + 1));
+}
+
+TEST_F(MainWindowTest, APanelLeftInsideStaysWhereItWasDropped)
+{
+    // Somewhere in the middle first.
+    const QPoint start = Panel().pos();
+    m_pressedAt = start;
+    const QPoint middle(300, 250);
+    Drag(middle - start);
+    EXPECT_EQ(Panel().pos(), middle);
+}
+
+} // namespace
+} // namespace qm::game::wintest
