@@ -123,7 +123,14 @@ protected:
         QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), Panel().mapToGlobal(QPointF(grab + by)),
                          Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(&Panel(), &move);
-        QTest::mouseRelease(&Panel(), Qt::LeftButton, {}, grab + by - (Panel().pos() - m_pressedAt));
+        QTest::mouseRelease(&Panel(), Qt::LeftButton, {}, grab);
+    }
+
+    // Drags the box top to a place inside the table.
+    void DragTo(QPoint inside)
+    {
+        Drag(inside - Panel().pos());
+        ASSERT_EQ(Panel().pos(), inside);
     }
 
     QSize Bounds() { return BoxTopBounds(W().centralWidget()->size()); }
@@ -134,7 +141,6 @@ protected:
     FakeAlbumControl* m_album = nullptr;
     std::vector<MessageRequest> m_boxes;
     MessageBoxHandler m_previousBox;
-    QPoint m_pressedAt;
 };
 
 TEST_F(MainWindowTest, PlayStartsThePuzzleOfTheChosenPictures)
@@ -207,30 +213,24 @@ TEST_F(MainWindowTest, ARightClickOrADoubleClickTurnsTheBoxTopOver)
     EXPECT_EQ(BoxTopPicture(), W().BackPicture);
 }
 
+TEST_F(MainWindowTest, APanelLeftInsideStaysWhereItWasDropped)
+{
+    DragTo(QPoint(300, 250));
+    DragTo(QPoint(301, 420));
+}
+
 TEST_F(MainWindowTest, APanelPushedOffTheLeftSnapsFourPixelsIn)
 {
-    const QPoint start = Panel().pos();
-    m_pressedAt = start;
-    Drag(QPoint(-start.x() - 60, -15));
-    EXPECT_EQ(Panel().pos(), QPoint(4, start.y() - 15));
+    DragTo(QPoint(300, 250));
+    Drag(QPoint(-360, 10));
+    EXPECT_EQ(Panel().pos(), QPoint(4, 260));
 }
 
 TEST_F(MainWindowTest, APanelPushedOffTheTopRightCornerSnapsIntoIt)
 {
-    const QPoint start = Panel().pos();
-    m_pressedAt = start;
-    Drag(QPoint(Bounds().width() - start.x() - 40, -start.y() - 30));
+    DragTo(QPoint(300, 250));
+    Drag(QPoint(Bounds().width() - 300 - 40, -280));
     EXPECT_EQ(Panel().pos(), QPoint(Bounds().width() - Panel().width(), W().PicHoldPuzzle()->y() + 1));
-}
-
-TEST_F(MainWindowTest, APanelLeftInsideStaysWhereItWasDropped)
-{
-    // Somewhere in the middle first.
-    const QPoint start = Panel().pos();
-    m_pressedAt = start;
-    const QPoint middle(300, 250);
-    Drag(middle - start);
-    EXPECT_EQ(Panel().pos(), middle);
 }
 
 } // namespace
