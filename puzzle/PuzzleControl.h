@@ -11,6 +11,10 @@
 //   PuzzleControlDrawing.cpp   the scene, OnDraw, the piece-in-hand upkeep,
 //                              timers, palette and display messages
 //   PuzzleControlJoining.cpp   SnickHeld and the join sounds
+//   PuzzleControlMouse.cpp     the mouse handlers and bodies, PieceAt,
+//                              dragging, turning over, fetching, cursors
+//   PuzzleControlAssist.cpp    lAssembleOnePiece and the idle call-back
+//   PuzzleControlSaveFile.cpp  sSaveFileName, sRestoreFileName
 #pragma once
 #include "diecut/DieCutHost.h"
 #include "diecut/Piece.h"
@@ -22,8 +26,11 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace qm {
 class CDieCut;
@@ -124,7 +131,7 @@ public:
     int lNumberOfPieces() const { return CountPieces(); }
     void setLNumberOfPieces(int) { }
     int lAssembleOnePiece() const { return 0; }
-    void setLAssembleOnePiece(int) { }
+    void setLAssembleOnePiece(int); // Assist
 
     int lFront() const { return m_front.picture; }
     void setLFront(int value) { SetPictureIndex(m_front, value); }
@@ -152,9 +159,9 @@ public:
     void setLShowBoxTop(int value) { m_lShowBoxTop = value; }
 
     QString sSaveFileName() const;
-    void setSSaveFileName(const QString&) { }
+    void setSSaveFileName(const QString& name);    // SaveFile
     QString sRestoreFileName() const;
-    void setSRestoreFileName(const QString&) { }
+    void setSRestoreFileName(const QString& name); // SaveFile
     int lRefreshWindow() const { return 0; }
     void setLRefreshWindow(int) { Refresh(nullptr); }
     int lSaveRc() const { return m_lSaveRc; }
@@ -201,7 +208,7 @@ public:
     QString sUserData() const { return m_sUserData; }
     void setSUserData(const QString& text) { m_sUserData = text; }
     QString sCallBackWhenIdle() const { return m_sIdleCallback; }
-    void setSCallBackWhenIdle(const QString& text) { m_sIdleCallback = text; }
+    void setSCallBackWhenIdle(const QString& text); // Assist
     int lPlayJoinSound() const { return 0; }
     void setLPlayJoinSound(int); // Joining
 
@@ -216,6 +223,33 @@ public:
     void OnPaletteChanged(bool changedByThisWindow);
     void OnPaletteIsChanging() { }
     int32_t OnDisplayChange(int32_t bitsPerPixel, int32_t packedSize);
+
+    // --- Mouse messages (PuzzleControlMouse.cpp) ---
+    // Positions are view coordinates; the key flags are not used. Each runs
+    // only when the control is idle and is dropped silently otherwise.
+    void OnLButtonDown(uint32_t flags, Point p);
+    void OnLButtonUp(uint32_t flags, Point p);
+    void OnMouseMove(uint32_t flags, Point p);
+    void OnLButtonDblClk(uint32_t flags, Point p);
+    void OnRButtonDown(uint32_t flags, Point p);
+    void OnRButtonUp(uint32_t flags, Point p);
+    // A set-cursor request: shows the current cursor in the client area and
+    // the arrow elsewhere; always handled.
+    bool OnSetCursor(bool inClientArea);
+    CursorRole CurrentCursor() const { return currentCursor; }
+
+    // The bodies behind the mouse messages, also driven with made-up
+    // positions by fetching and assisted play (view coordinates).
+    void DoButtonDown(int32_t x, int32_t y);
+    void DoMouseMove(int32_t x, int32_t y);
+    void DoButtonUp(int32_t x, int32_t y);
+    void DoTurnOrFetch(int32_t x, int32_t y);
+    // The topmost piece at a table point, looking a pixel or two around it;
+    // with pick, the piece is taken out of the pile and the scene and the
+    // control holds it (heldOwner).
+    CPiece* PieceAt(Point tablePoint, bool pick);
+    // Carries the first piece that is not at home there (lAssembleOnePiece).
+    void AssembleOnePiece(); // Assist
 
     // --- Operations shared with the mouse handlers and assisted play ---
     int CountPieces() const;
@@ -259,6 +293,10 @@ public:
     uint16_t EdgeDark() const { return clrEdgeDark; }
     uint16_t TableColourForDisplay() const { return clrTableDisp; }
     int32_t UnderCapacity() const { return nUnderCap; }
+    bool IsButtonDown() const { return bButtonDown; }
+    bool IsTurnMode() const { return dragMode == DragMode::Turn; }
+    Point Pivot() const { return ptPivot; }
+    const CPiece* LastTurned() const { return pLastTurned; }
 
     // The random generator of the next cut and of the join sounds; without
     // one, every cut makes a new one seeded from the time.
@@ -308,6 +346,41 @@ private:
     void DrawPile();
     void FillView(DeviceContext& dc, const Rect& rect);
     bool EnsureUnderBuffer(int32_t width, int32_t height);
+
+    // PuzzleControlMouse.cpp
+    enum class DragMode { Move, Turn };
+    bool MouseBodiesAllowed() const;
+    template <typename Body> void RunMouseHandler(const char* busyText, Point p, Body body);
+    bool InMiddleZone(const CPiece& piece, Point p) const;
+    void BeginTurn(const CPiece& piece, Point p);
+    void TurnHeldToward(Point p);
+    Rect AutoScroll(Point view);
+    void Pan(Point p);
+    void Hover(Point p);
+    void KeepHeldOnTable(int32_t& x, int32_t& y);
+    void TurnOver();
+    void Fetch(Point p);
+    std::optional<Point> GripPoint(const CPiece& piece) const;
+    Point TableToView(Point p) const { return { p.x - nScrollX, p.y - nScrollY }; }
+    void SetCursorRole(CursorRole role);
+    void ForceCursor(CursorRole role);
+    void ShowCurrentCursor();
+    void AutoScrollTick();
+
+    // PuzzleControlAssist.cpp
+    bool IsAtHome(const CPiece& piece) const;
+    Point HomeAnchor(const CPiece& piece) const;
+    bool TurnFaceUp(CPiece* piece, bool& turned);
+    void CarryHome(Point grip);
+
+    // PuzzleControlSaveFile.cpp
+    std::array<int*, 19> SavedNumbers();
+    std::array<QString*, 4> SavedNames();
+    int WriteSaveFile(const QString& fileName);
+    void RestoreFrom(std::istream& in);
+    bool ReadSaveHeader(std::istream& in);
+    void ReadUserDataAndTrailer(std::istream& in);
+    bool RestorePile(int32_t scatter);
 
     // PuzzleControlJoining.cpp
     bool Fits(const CPiece& held, const CPiece& other) const;
@@ -391,6 +464,23 @@ private:
     Rect rcSceneAll;
     int32_t nBitmapType = 0;
     Point ptLastMouse;
+
+    // The drag (PuzzleControlMouse.cpp): angles in radians but dHeldAngle.
+    DragMode dragMode = DragMode::Move;
+    Point ptGrab;              // table point the mouse holds (move mode) or pressed (panning)
+    Point ptPivot;             // table point the piece swings about (turn mode)
+    double dHeldAngle = 0;     // angle of the piece in hand in degrees, unnormalised
+    double dGripAngle = 0, dGripDist = 0; // from the mouse to the pivot
+    double dBodyAngle = 0, dBodyDist = 0; // from the pivot to the anchor
+    CPiece* pLastTurned = nullptr;        // last let go in turn mode; compared, never followed
+    Point ptLastRelease;
+    Point ptAutoScroll;
+    CursorRole currentCursor = CursorRole::Idle;
+
+    // The save file being read by a restore; the build rebuilds the pile
+    // from it instead of cutting.
+    std::istream* pRestoreStream = nullptr;
+    QString sRestoreName;
 
     // The colours in the display format.
     uint16_t clrTableDisp = 0;

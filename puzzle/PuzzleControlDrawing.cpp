@@ -104,7 +104,7 @@ void CQvrPuzleCtrl::OnTimer(uint32_t id)
         Site().KillTimer(kRepaintTimer);
         Refresh(nullptr);
     } else if (id == kAutoScrollTimer) {
-        Site().KillTimer(kAutoScrollTimer);
+        AutoScrollTick();
     }
 }
 

@@ -8,6 +8,7 @@
 // the build reads the settings once at its start, and every setter that
 // could release the puzzle under it refuses while the control is busy.
 #include "puzzle/PuzzleControl.h"
+#include "puzzle/PuzzleBusyScope.h"
 
 #include "diecut/DieCut.h"
 #include "module/HandleTable.h"
@@ -111,32 +112,6 @@ struct CQvrPuzleCtrl::BuildSettings {
     int32_t tableX = 0, tableY = 0;
     int32_t showBoxTop = 0;
     int32_t scatter = 0;
-};
-
-// Clears the busy state and the command's own flag (lStartUp, lShutDown) on
-// every way out of a setter, an exception included; Leave() is the normal
-// end, which also fires the pending idle call-back.
-class CQvrPuzleCtrl::BusyScope {
-public:
-    BusyScope(CQvrPuzleCtrl& control, int* commandFlag) : control(control), flag(commandFlag) { }
-    ~BusyScope() { Clear(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-    void Leave()
-    {
-        Clear();
-        control.FirePendingIdle();
-    }
-
-private:
-    void Clear()
-    {
-        if (flag)
-            *flag = 0;
-        control.szBusy = nullptr;
-    }
-    CQvrPuzleCtrl& control;
-    int* flag;
 };
 
 bool CQvrPuzleCtrl::EnterBusy(const char* busyText, const char* refusedCaption)
@@ -254,10 +229,12 @@ void CQvrPuzleCtrl::CloseOwnLibrary()
     bOwnLibrary = false;
 }
 
+// A piece in hand is let go as a button release at the last mouse point
+// would let it go.
 void CQvrPuzleCtrl::DropHeldPiece()
 {
     if (bHolding)
-        PutDownHeld();
+        DoButtonUp(ptLastMouse.x, ptLastMouse.y);
 }
 
 void CQvrPuzleCtrl::ReleasePuzzle()
@@ -268,6 +245,7 @@ void CQvrPuzleCtrl::ReleasePuzzle()
     }
     heldOwner.reset();
     pHeld = nullptr;
+    pLastTurned = nullptr;
     bHolding = false;
     dibUnder.Reset(); // its pixels are pUnderBuf, which stays
     dibDie.Reset();
@@ -357,18 +335,24 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
     Site().RequestSize(tableWidth, tableHeight);
     ptHome = { (tableWidth - dibFront.Width()) / 2, (tableHeight - dibFront.Height()) / 2 };
 
-    m_lOriginalNumberOfPieces = m_lNumberOfPlayerSnicks = m_lNumberOfComputerSnicks = m_lNumberOfComputerAssists = 0;
     random = fixedRandom ? fixedRandom : MakeTimeSeededDieRandom();
-    try {
-        pDieCut = std::make_unique<CDieCut>(dibDie.Out(), clrFrontDisp, clrBackDisp, &cutterHost, s.scatter,
-                                            tableWidth, tableHeight, ptHome.x, ptHome.y,
-                                            [this] { return random(); });
-    } catch (const std::bad_alloc&) {
-        ReleasePuzzle();
-        m_lRestoreRc = 199;
-        return true; // nothing more to release; no message
+    if (pRestoreStream) {
+        // The counters keep the values the save file gave them.
+        if (!RestorePile(s.scatter))
+            return false;
+    } else {
+        m_lOriginalNumberOfPieces = m_lNumberOfPlayerSnicks = m_lNumberOfComputerSnicks = m_lNumberOfComputerAssists = 0;
+        try {
+            pDieCut = std::make_unique<CDieCut>(dibDie.Out(), clrFrontDisp, clrBackDisp, &cutterHost, s.scatter,
+                                                tableWidth, tableHeight, ptHome.x, ptHome.y,
+                                                [this] { return random(); });
+        } catch (const std::bad_alloc&) {
+            ReleasePuzzle();
+            m_lRestoreRc = 199;
+            return true; // nothing more to release; no message
+        }
+        m_lOriginalNumberOfPieces = CountPieces();
     }
-    m_lOriginalNumberOfPieces = CountPieces();
 
     if (RenderAllocateNewDib(context, dibScene.Out(), tableWidth, tableHeight, RENDER_BITMAP_555, nullptr, -1, 1)
         != RENDER_OK)

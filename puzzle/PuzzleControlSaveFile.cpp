@@ -1,0 +1,379 @@
+// Saving a puzzle in progress and resuming it (sSaveFileName,
+// sRestoreFileName).
+//
+// The file is a text header with the settings that rebuild the same
+// pictures and the counters, then the die section that CDieCut writes and
+// reads (the die in its current state, run-length coded, and one 50-byte
+// record per piece), the host's user data with its length, and a trailer:
+//
+//   This is a puzzle save file.\n\r\x1a,"front.bmp",0,2,0,"back.bmp",...,"lib.mco"
+//   N, runs of (value, length), piece count, records   (little-endian)
+//   user data length, user data
+//   \n\rThe End\n\r
+//
+// Names are written between double quotes, an empty one as a single space,
+// and are read back as one or more characters other than a quote, into
+// room for 511 bytes, with trailing white space removed. A name the format
+// cannot carry (a quote in it, or longer than 511 bytes) refuses the save.
+//
+// A save is written to a temporary file beside the old one, which is
+// replaced only when the whole new file was written and closed, so a full
+// disk or a crash never costs the player the save they had.
+#include "puzzle/PuzzleControl.h"
+#include "puzzle/PuzzleBusyScope.h"
+
+#include "diecut/DieCut.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
+#include <sstream>
+#include <string>
+
+namespace qm::puzzle {
+
+namespace {
+
+constexpr char kHeaderText[] = "This is a puzzle save file.\n\r\x1a,";
+constexpr char kTrailer[] = "\n\rThe End\n\r";
+constexpr int kTrailerBytes = 11;
+static_assert(sizeof kTrailer - 1 == kTrailerBytes);
+constexpr int kHeaderFields = 23;
+constexpr size_t kMaxNameBytes = 511; // read back into 512 bytes with the terminator
+constexpr int32_t kMaxUserDataBytes = 4095;
+
+constexpr int kSaved = 0;
+constexpr int kSaveNotOpened = 1;
+constexpr int kSaveWriteError = 2;
+
+constexpr int kRestored = 0;
+constexpr int kRestoreNotOpened = 1;
+constexpr int kRestoreBadHeader = 2;
+constexpr int kRestoreReadError = 3;
+constexpr int kRestoreBadTail = 4;
+constexpr int kRestoreNoPile = 99;
+
+bool IsSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void PutI32(std::string& out, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(u >> (8 * i)));
+}
+
+bool ReadI32(std::istream& in, int32_t& v)
+{
+    unsigned char b[4];
+    if (!in.read(reinterpret_cast<char*>(b), 4))
+        return false;
+    v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    return true;
+}
+
+// Reads the header the way the C library's formatted input reads it with
+// the format of the file: white space in the format matches any run of
+// white space (none included), other characters must match exactly, a
+// number skips white space before it, and a name is a run of one or more
+// characters other than a double quote.
+class HeaderScanner {
+public:
+    explicit HeaderScanner(std::istream& in) : in(in) { }
+
+    bool Literal(const char* text)
+    {
+        for (const char* f = text; *f; ++f) {
+            if (IsSpace(static_cast<unsigned char>(*f))) {
+                SkipSpace();
+                continue;
+            }
+            if (in.peek() != static_cast<unsigned char>(*f))
+                return false;
+            in.get();
+        }
+        return true;
+    }
+
+    bool Number(int32_t& value)
+    {
+        SkipSpace();
+        bool negative = false;
+        if (in.peek() == '-' || in.peek() == '+')
+            negative = in.get() == '-';
+        if (!std::isdigit(in.peek()))
+            return false;
+        int64_t v = 0;
+        while (std::isdigit(in.peek())) {
+            // Out-of-range numbers are held at the limit of a 32-bit int.
+            v = std::min<int64_t>(v * 10 + (in.get() - '0'), int64_t(1) << 32);
+        }
+        v = negative ? -v : v;
+        value = int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        return true;
+    }
+
+    // A name longer than the format's 511 bytes does not read.
+    bool Name(std::string& name)
+    {
+        name.clear();
+        for (int c = in.peek(); c != std::char_traits<char>::eof() && c != '"'; c = in.peek()) {
+            if (name.size() == kMaxNameBytes)
+                return false;
+            name.push_back(static_cast<char>(in.get()));
+        }
+        return !name.empty();
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (IsSpace(in.peek()))
+            in.get();
+    }
+    std::istream& in;
+};
+
+std::string TrimmedRight(std::string s)
+{
+    while (!s.empty() && IsSpace(static_cast<unsigned char>(s.back())))
+        s.pop_back();
+    return s;
+}
+
+// The header's fields in their order: a name, or a number stored straight
+// into its property (the setters' rules do not apply).
+enum class FieldKind { Name, Number };
+
+struct SaveHeaderField {
+    FieldKind kind;
+    int index; // into SavedNames (0..3) or SavedNumbers (0..18)
+};
+
+constexpr SaveHeaderField kFields[kHeaderFields] = {
+    { FieldKind::Name, 0 },    { FieldKind::Number, 0 },  { FieldKind::Number, 1 },  { FieldKind::Number, 2 },
+    { FieldKind::Name, 1 },    { FieldKind::Number, 3 },  { FieldKind::Number, 4 },  { FieldKind::Number, 5 },
+    { FieldKind::Name, 2 },    { FieldKind::Number, 6 },  { FieldKind::Number, 7 },  { FieldKind::Number, 8 },
+    { FieldKind::Number, 9 },  { FieldKind::Number, 10 }, { FieldKind::Number, 11 }, { FieldKind::Number, 12 },
+    { FieldKind::Number, 13 }, { FieldKind::Number, 14 }, { FieldKind::Number, 15 }, { FieldKind::Number, 16 },
+    { FieldKind::Number, 17 }, { FieldKind::Number, 18 }, { FieldKind::Name, 3 },
+};
+
+} // namespace
+
+// The header's number fields and names, in the order of their indexes above.
+
+std::array<int*, 19> CQvrPuzleCtrl::SavedNumbers()
+{
+    return { &m_front.colour,
+             &m_front.picture,
+             &m_front.album,
+             &m_back.colour,
+             &m_back.picture,
+             &m_back.album,
+             &m_table.colour,
+             &m_table.picture,
+             &m_table.album,
+             &m_lTableX,
+             &m_lTableY,
+             &m_lShowBoxTop,
+             &m_lDieRotate,
+             &m_lDiePictureIndex,
+             &m_lDieAlbumIndex,
+             &m_lOriginalNumberOfPieces,
+             &m_lNumberOfPlayerSnicks,
+             &m_lNumberOfComputerSnicks,
+             &m_lNumberOfComputerAssists };
+}
+
+std::array<QString*, 4> CQvrPuzleCtrl::SavedNames()
+{
+    return { &m_front.fileName, &m_back.fileName, &m_table.fileName, &m_sMcoName };
+}
+
+// ---------------------------------------------------------------------------
+// Save.
+
+void CQvrPuzleCtrl::setSSaveFileName(const QString& name)
+{
+    if (!dibDie.HasHeader() || !dibDie.HasPixels() || !pDieCut)
+        return; // nothing to save: no message, lSaveRc as it was
+    if (!EnterBusy("Busy in SaveFileName", "Puzzle Error setting SaveFileName"))
+        return;
+    BusyScope busy(*this, nullptr);
+    DropHeldPiece();
+    m_lSaveRc = kSaved;
+    if (pDieCut)
+        m_lSaveRc = WriteSaveFile(name);
+    busy.Leave();
+}
+
+int CQvrPuzleCtrl::WriteSaveFile(const QString& fileName)
+{
+    std::string header = kHeaderText;
+    const std::array<QString*, 4> names = SavedNames();
+    const std::array<int*, 19> numbers = SavedNumbers();
+    for (int i = 0; i < kHeaderFields; ++i) {
+        if (i > 0)
+            header += ',';
+        if (kFields[i].kind == FieldKind::Number) {
+            header += std::to_string(*numbers[size_t(kFields[i].index)]);
+            continue;
+        }
+        const QByteArray bytes = QFile::encodeName(*names[size_t(kFields[i].index)]);
+        if (bytes.size() > qsizetype(kMaxNameBytes) || bytes.contains('"'))
+            return kSaveWriteError; // would restore as another name: the old file stays
+        header += '"';
+        header += bytes.isEmpty() ? std::string(" ") : bytes.toStdString();
+        header += '"';
+    }
+
+    std::ostringstream body(std::move(header), std::ios::binary | std::ios::ate);
+    if (!pDieCut->WriteDieSection(body))
+        return kSaveWriteError;
+    const QByteArray userData = m_sUserData.toUtf8();
+    std::string tail;
+    PutI32(tail, int32_t(userData.size()));
+    tail.append(userData.constData(), size_t(userData.size()));
+    tail += kTrailer;
+    body << tail;
+    const std::string bytes = std::move(body).str();
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return kSaveNotOpened;
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        file.cancelWriting();
+        return kSaveWriteError;
+    }
+    return file.commit() ? kSaved : kSaveWriteError;
+}
+
+// ---------------------------------------------------------------------------
+// Restore.
+
+void CQvrPuzleCtrl::setSRestoreFileName(const QString& name)
+{
+    if (!EnterBusy("Busy in RestoreFileName", "Puzzle Error setting RestoreFileName"))
+        return;
+    BusyScope busy(*this, nullptr);
+    DropHeldPiece();
+    m_lRestoreRc = kRestored;
+    sRestoreName = name;
+    std::ifstream in(QFile::encodeName(name).toStdString(), std::ios::binary);
+    if (!in.is_open())
+        m_lRestoreRc = kRestoreNotOpened;
+    else
+        RestoreFrom(in);
+    busy.Leave();
+}
+
+void CQvrPuzleCtrl::RestoreFrom(std::istream& in)
+{
+    if (!ReadSaveHeader(in)) {
+        m_lRestoreRc = kRestoreBadHeader;
+        return;
+    }
+
+    // The build reads the die section through pRestoreStream; it is
+    // forgotten on every way out, a host's exception included.
+    ReleasePuzzle();
+    struct Forget {
+        std::istream*& stream;
+        ~Forget() { stream = nullptr; }
+    } forget { pRestoreStream };
+    pRestoreStream = &in;
+    BuildPuzzle();
+    pRestoreStream = nullptr;
+    emit CutAnotherPiece(999.0);
+
+    if (in.bad())
+        m_lRestoreRc = kRestoreReadError;
+    ReadUserDataAndTrailer(in);
+    Refresh(nullptr);
+}
+
+// The 23 fields; numbers go into their properties as they are read (so a
+// header damaged half-way has changed the ones before the damage), the
+// names only when every field was read.
+bool CQvrPuzleCtrl::ReadSaveHeader(std::istream& in)
+{
+    HeaderScanner scan(in);
+    if (!scan.Literal(kHeaderText))
+        return false;
+    const std::array<int*, 19> numbers = SavedNumbers();
+    std::array<std::string, 4> names;
+    for (int i = 0; i < kHeaderFields; ++i) {
+        if (i > 0 && !scan.Literal(","))
+            return false;
+        const SaveHeaderField& field = kFields[i];
+        if (field.kind == FieldKind::Number) {
+            int32_t value = 0;
+            if (!scan.Number(value))
+                return false;
+            *numbers[size_t(field.index)] = value;
+            continue;
+        }
+        if (!scan.Literal("\"") || !scan.Name(names[size_t(field.index)]))
+            return false;
+        if (i + 1 < kHeaderFields && !scan.Literal("\""))
+            return false;
+    }
+    scan.Literal("\""); // the last quote; the binary part follows it at once
+    const std::array<QString*, 4> targets = SavedNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        *targets[i] = QFile::decodeName(QByteArray::fromStdString(TrimmedRight(names[i])));
+    return true;
+}
+
+// The user data is taken only when its length is 0 to 4095 and all of it is
+// there; any other length (a negative one included) leaves sUserData as it
+// was. Either way the trailer must follow.
+void CQvrPuzleCtrl::ReadUserDataAndTrailer(std::istream& in)
+{
+    int32_t length = 0;
+    if (!ReadI32(in, length)) {
+        m_lRestoreRc = kRestoreBadTail;
+        return;
+    }
+    if (length >= 0 && length <= kMaxUserDataBytes) {
+        std::string data(size_t(length), '\0');
+        if (in.read(data.data(), length))
+            m_sUserData = QString::fromUtf8(data.data(), qsizetype(data.size()));
+        else
+            m_lRestoreRc = kRestoreBadTail;
+    } else {
+        m_lRestoreRc = kRestoreBadTail;
+    }
+    char trailer[kTrailerBytes];
+    if (!in.read(trailer, kTrailerBytes) || std::memcmp(trailer, kTrailer, kTrailerBytes) != 0)
+        m_lRestoreRc = kRestoreBadTail;
+}
+
+// Step 9 of a build when restoring: the pile and the die's pixels from the
+// file. No pile, or an empty one, fails the restore.
+bool CQvrPuzleCtrl::RestorePile(int32_t scatter)
+{
+    try {
+        pDieCut = std::make_unique<CDieCut>(dibDie.Out(), clrFrontDisp, clrBackDisp, &cutterHost, *pRestoreStream,
+                                            scatter, [this] { return random(); });
+    } catch (const std::bad_alloc&) {
+        pDieCut.reset();
+    }
+    if (pDieCut && !pDieCut->IsEmpty())
+        return true;
+    ReleasePuzzle();
+    m_lRestoreRc = kRestoreNoPile;
+    return false;
+}
+
+} // namespace qm::puzzle
