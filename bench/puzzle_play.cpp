@@ -1,0 +1,273 @@
+// Playing and keeping a puzzle:
+//  - a full drag of a piece of about 120 x 120 pixels across a 1900 x 1000
+//    table in turn mode: a press off its middle, 100 mouse moves that swing
+//    it as they go, and the release, every move repainted synchronously
+//    through the in-memory device as a window would be; reported per move;
+//  - save and restore of a 1000-piece puzzle on a 1920 x 1080 die: the file
+//    size, the save, the whole restore (pictures, die section, scene) and
+//    beside it the die section alone.
+#include "diecut/DieCut.h"
+#include "fixtures/PuzzlePictures.h"
+#include "module/HandleTable.h"
+#include "platform/ControlSite.h"
+#include "platform/MemoryDeviceContext.h"
+#include "puzzle/PuzzleControl.h"
+#include "render/Render.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace qm;
+
+// A window that paints every refresh into memory at once.
+class BenchSite final : public ControlSite {
+public:
+    puzzle::CQvrPuzleCtrl* paintTo = nullptr;
+    std::unique_ptr<MemoryDeviceContext> screen;
+    Rect visible { 0, 0, 1900, 1000 };
+
+    bool HasWindow() const override { return true; }
+    void Refresh(const Rect* rect) override
+    {
+        if (paintTo && screen)
+            paintTo->OnDraw(*screen, visible, rect ? *rect : visible);
+    }
+    Rect VisibleRect() const override { return visible; }
+    void SetCapture() override { }
+    void ReleaseCapture() override { }
+    void SetCursor(CursorRole) override { }
+    void SetTimer(uint32_t, uint32_t) override { }
+    void KillTimer(uint32_t) override { }
+    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
+    void PlayWaveResource(int32_t, uint32_t) override { }
+    void DispatchPendingMessages() override { }
+    void RequestSize(int32_t, int32_t) override { }
+    void RealizePalette(const Palette*) override { }
+    void SetModified() override { }
+};
+
+struct Host {
+    explicit Host(const std::string& path)
+    {
+        RenderInit(&context, &palette);
+        RenderLibraryOpen(&context, path.c_str(), &library);
+        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
+        libraryToken = handles::Register(handles::HandleKind::Library, library);
+    }
+    ~Host()
+    {
+        handles::Unregister(handles::HandleKind::RenderContext, &context);
+        handles::Unregister(handles::HandleKind::Library, library);
+        RenderLibraryClose(&context, &library);
+        RenderTerm(&context);
+    }
+    void GiveTo(puzzle::CQvrPuzleCtrl& control) const
+    {
+        control.setLSuperHandle(contextToken);
+        control.setLMcoHandle(libraryToken);
+    }
+    RenderContext context {};
+    Palette* palette = nullptr;
+    LibraryHandle* library = nullptr;
+    int contextToken = 0, libraryToken = 0;
+};
+
+// Album 0: pieces of about 120 x 120 with their picture; album 1: the
+// 1000-piece die of 1920 x 1080 with its front and back.
+const test::TempLibrary& Library()
+{
+    static const test::TempLibrary library({
+        { test::JigsawDie(1200, 1200, 12, 12, 5), test::Landscape(1200, 1200, 4) },
+        { test::JigsawDie(1920, 1080, 40, 25, 9), test::Landscape(1920, 1080, 1), test::Landscape(1920, 1080, 2) },
+    });
+    return library;
+}
+
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / ("quiltmark-bench-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+std::optional<Point> HitNear(const CDieCut& pile, const CPiece& piece, Point from, int dx)
+{
+    for (int step = 0; step < 200; ++step) {
+        const Point p { from.x + (dx > 0 ? step : -step), from.y };
+        if (pile.HitTest(&piece, p))
+            return p;
+    }
+    return std::nullopt;
+}
+
+void DragInTurnMode(benchmark::State& state)
+{
+    setenv("QUILTMARK_DISPLAY", "555", 1);
+    Host host(Library().Path());
+    BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    control.SetSite(&site);
+    control.SetRandom(MakeSeededDieRandom(11));
+    host.GiveTo(control);
+    control.setLDie(0);
+    control.setLFront(1);
+    control.setLBack(1);
+    control.setLTableColor(0x2108);
+    control.setLTableX(1900);
+    control.setLTableY(1000);
+    control.setLShowBoxTop(0);
+    control.setLStartUp(1);
+    if (!control.IsLoaded()) {
+        state.SkipWithError("no puzzle");
+        return;
+    }
+    CPiece* piece = nullptr;
+    const auto miss = [](const CPiece& p) { return std::abs(p.rcDie.Width() - 120) + std::abs(p.rcDie.Height() - 120); };
+    for (CPiece& p : *control.DieCut())
+        if (!piece || miss(p) < miss(*piece))
+            piece = &p;
+    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
+    site.paintTo = &control;
+    // Put it at the left edge, straight, out of everyone's way.
+    control.LiftPiece(piece);
+    piece->ptAnchor = { 60, 440 };
+    piece->nAngle = 0;
+    control.MoveHeldImage();
+    control.PutDownHeld();
+
+    constexpr int kMoves = 100;
+    bool rightward = true;
+    int turned = 0;
+    for (auto _ : state) {
+        const Rect r = piece->rcTable;
+        const Point centre { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+        // Gripped 40 pixels off its middle, on the side it is pulled toward.
+        const std::optional<Point> grip = HitNear(*control.DieCut(), *piece, { centre.x + (rightward ? 40 : -40), centre.y },
+                                                  rightward ? -1 : 1);
+        if (!grip) {
+            state.SkipWithError("no grip point");
+            break;
+        }
+        control.OnLButtonDown(1, *grip);
+        if (!control.IsTurnMode()) {
+            state.SkipWithError("not in turn mode");
+            break;
+        }
+        const int span = 1600 * (rightward ? 1 : -1);
+        Point at = *grip;
+        for (int i = 1; i <= kMoves; ++i) {
+            at = { grip->x + span * i / kMoves, grip->y + int32_t(std::lround(120 * std::sin(i * 0.12))) };
+            control.OnMouseMove(1, at);
+        }
+        turned += control.Held()->nAngle != 0;
+        control.OnLButtonUp(0, at);
+        piece = control.Held(); // the record it was dropped as
+        rightward = !rightward;
+    }
+    state.counters["per_move"] = benchmark::Counter(double(state.iterations()) * kMoves,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["piece_w"] = piece->rcDie.Width();
+    state.counters["piece_h"] = piece->rcDie.Height();
+    state.counters["drags_ending_turned"] = turned;
+}
+
+// The 1000-piece puzzle, started once and saved to a file.
+struct BigPuzzle {
+    BigPuzzle() : host(Library().Path())
+    {
+        setenv("QUILTMARK_DISPLAY", "555", 1);
+        control.SetSite(&site);
+        control.SetRandom(MakeSeededDieRandom(5));
+        host.GiveTo(control);
+        control.setLDieAlbumIndex(1);
+        control.setLDie(0);
+        control.setLFrontAlbumIndex(1);
+        control.setLFront(1);
+        control.setLBackAlbumIndex(1);
+        control.setLBack(2);
+        control.setLTableColor(0x2108);
+        control.setLTableX(1920);
+        control.setLTableY(1080);
+        control.setLShowBoxTop(0);
+        control.setLStartUp(1);
+        control.setSUserData(QStringLiteral("bench 1000"));
+    }
+    Host host;
+    BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    ~BigPuzzle() { std::filesystem::remove(path); }
+    const std::string path = TempPath("big.sav");
+};
+
+BigPuzzle& Big()
+{
+    static BigPuzzle big;
+    return big;
+}
+
+void SaveThousandPieces(benchmark::State& state)
+{
+    BigPuzzle& big = Big();
+    if (big.control.lNumberOfPieces() != 1000) {
+        state.SkipWithError("the die did not cut into 1000 pieces");
+        return;
+    }
+    for (auto _ : state)
+        big.control.setSSaveFileName(QString::fromStdString(big.path));
+    state.counters["lSaveRc"] = big.control.lSaveRc();
+    state.counters["file_kB"] = double(std::filesystem::file_size(big.path)) / 1024;
+}
+
+void RestoreThousandPieces(benchmark::State& state)
+{
+    BigPuzzle& big = Big();
+    big.control.setSSaveFileName(QString::fromStdString(big.path));
+    BenchSite site;
+    puzzle::CQvrPuzleCtrl fresh;
+    fresh.SetSite(&site);
+    big.host.GiveTo(fresh);
+    for (auto _ : state)
+        fresh.setSRestoreFileName(QString::fromStdString(big.path));
+    state.counters["lRestoreRc"] = fresh.lRestoreRc();
+    state.counters["pieces"] = fresh.lNumberOfPieces();
+}
+
+// The die section alone (runs into the die, 1000 records into the pile),
+// read from memory: the part of a restore that the save file format owns.
+void RestoreDieSectionOnly(benchmark::State& state)
+{
+    BigPuzzle& big = Big();
+    std::ostringstream section;
+    big.control.DieCut()->WriteDieSection(section);
+    const std::string bytes = section.str();
+    DibRecord die {};
+    RenderAlbumGetDib(&big.host.context, big.host.library, 1, 0, &die);
+    NullDieCutHost null;
+    for (auto _ : state) {
+        std::istringstream in(bytes);
+        CDieCut cut(&die, 0, 0, &null, in, 0);
+        benchmark::DoNotOptimize(cut.Count());
+    }
+    state.counters["section_kB"] = double(bytes.size()) / 1024;
+    RenderAlbumFreeDIB(&big.host.context, &die);
+}
+
+} // namespace
+
+BENCHMARK(DragInTurnMode)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(SaveThousandPieces)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(RestoreThousandPieces)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(RestoreDieSectionOnly)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+BENCHMARK_MAIN();
