@@ -76,11 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(control->lNumberOfPieces() > 0, "a restored puzzle without pieces");
 
     // What the control restored, it saves, and that restores to the same
-    // pieces (user data that grew past the limit when made valid text
-    // aside).
+    // pieces. Two things of the input may not survive and are set aside:
+    // user data that grew past the limit when made valid text, and records
+    // that have no pixel of their colour in the die (never drawn, their
+    // table rectangle stays empty, and such a record does not restore).
     control->setSSaveFileName(QString::fromStdString(again));
     Check(control->lSaveRc() == 0 || control->lSaveRc() == 2, "unknown save result");
-    if (control->lSaveRc() == 0) {
+    bool allDrawn = true;
+    for (const CPiece& p : *control->DieCut())
+        allDrawn = allDrawn && p.rcTable.left <= p.rcTable.right && p.rcTable.top <= p.rcTable.bottom;
+    if (control->lSaveRc() == 0 && allDrawn) {
         auto second = puzzle.Control();
         second->setSRestoreFileName(QString::fromStdString(again));
         const bool longUserData = control->sUserData().toUtf8().size() > 4095;
