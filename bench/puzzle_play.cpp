@@ -18,12 +18,14 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <sstream>
 #include <unistd.h>
 
@@ -101,13 +103,17 @@ std::string TempPath(const char* name)
         .string();
 }
 
-std::optional<Point> HitNear(const CDieCut& pile, const CPiece& piece, Point from, int dx)
+// A point of the piece at least `reach` pixels to one side of its centre,
+// near the centre line (a neighbour's tab may bite into the middle of an
+// edge, so a few lines are tried).
+std::optional<Point> GripOffMiddle(const CDieCut& pile, const CPiece& piece, Point centre, int reach, int side)
 {
-    for (int step = 0; step < 200; ++step) {
-        const Point p { from.x + (dx > 0 ? step : -step), from.y };
-        if (pile.HitTest(&piece, p))
-            return p;
-    }
+    for (const int dy : { 0, 20, -20, 35, -35 })
+        for (int dx = reach; dx < 200; ++dx) {
+            const Point p { centre.x + side * dx, centre.y + dy };
+            if (pile.HitTest(&piece, p))
+                return p;
+        }
     return std::nullopt;
 }
 
@@ -139,41 +145,53 @@ void DragInTurnMode(benchmark::State& state)
             piece = &p;
     site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
     site.paintTo = &control;
-    // Put it at the left edge, straight, out of everyone's way.
-    control.LiftPiece(piece);
-    piece->ptAnchor = { 60, 440 };
-    piece->nAngle = 0;
-    control.MoveHeldImage();
-    control.PutDownHeld();
+    // The other pieces are moved out of the lane the drag sweeps (they would
+    // come between the mouse and the piece), and it is put at its left end.
+    const auto put = [&](CPiece* p, Point anchor) {
+        control.LiftPiece(p);
+        p->ptAnchor = anchor;
+        p->nAngle = 0;
+        control.MoveHeldImage();
+        control.PutDownHeld();
+    };
+    std::vector<CPiece*> others;
+    for (CPiece& p : *control.DieCut())
+        if (&p != piece)
+            others.push_back(&p);
+    for (size_t i = 0; i < others.size(); ++i)
+        put(others[i], { int32_t(i / 2 * 1700 / others.size() * 2), i % 2 ? 20 : 820 });
 
+    // Each drag starts with the piece straight at the left end of the lane
+    // and sweeps it 1600 pixels to the right along an arc, so that it swings
+    // as the path bends.
     constexpr int kMoves = 100;
-    bool rightward = true;
     int turned = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        put(piece, { 60, 440 });
+        piece = control.Held(); // the record it was put down as
+        state.ResumeTiming();
         const Rect r = piece->rcTable;
         const Point centre { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-        // Gripped 40 pixels off its middle, on the side it is pulled toward.
-        const std::optional<Point> grip = HitNear(*control.DieCut(), *piece, { centre.x + (rightward ? 40 : -40), centre.y },
-                                                  rightward ? -1 : 1);
+        const int reach = std::max(r.Width(), r.Height()) / 4 + 2;
+        const std::optional<Point> grip = GripOffMiddle(*control.DieCut(), *piece, centre, reach, 1);
         if (!grip) {
             state.SkipWithError("no grip point");
             break;
         }
         control.OnLButtonDown(1, *grip);
-        if (!control.IsTurnMode()) {
-            state.SkipWithError("not in turn mode");
+        if (!control.IsTurnMode() || control.Held() != piece) {
+            state.SkipWithError("the piece is not in hand in turn mode");
             break;
         }
-        const int span = 1600 * (rightward ? 1 : -1);
         Point at = *grip;
         for (int i = 1; i <= kMoves; ++i) {
-            at = { grip->x + span * i / kMoves, grip->y + int32_t(std::lround(120 * std::sin(i * 0.12))) };
+            at = { grip->x + 1600 * i / kMoves, grip->y - int32_t(std::lround(150 * std::sin(3.1415926536 * i / kMoves))) };
             control.OnMouseMove(1, at);
         }
         turned += control.Held()->nAngle != 0;
         control.OnLButtonUp(0, at);
-        piece = control.Held(); // the record it was dropped as
-        rightward = !rightward;
+        piece = control.Held();
     }
     state.counters["per_move"] = benchmark::Counter(double(state.iterations()) * kMoves,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
