@@ -14,6 +14,7 @@
 #include "platform/MemoryDeviceContext.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
+#include "tools/diegen/DieGen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,10 +77,21 @@ struct Host {
     int contextToken = 0, libraryToken = 0;
 };
 
+// The game's die generator aiming at 300 pieces on 800 x 600.
+test::Picture15 GeneratedDie()
+{
+    const diegen::GeneratedDie made = diegen::GenerateDie({ 800, 600, diegen::Level::Difficult, 7, 0, 300 });
+    test::Picture15 die = test::Plain(800, 600, 0);
+    for (int32_t y = 0; y < 600; ++y)
+        for (int32_t x = 0; x < 800; ++x)
+            die.At(x, y) = made.image.At(x, y);
+    return die;
+}
+
 const test::TempLibrary& StartUpLibrary()
 {
     static const test::TempLibrary library({ {
-        test::JigsawDie(800, 600, 20, 15, 7),        // 300 pieces
+        GeneratedDie(),                              // about 300 pieces
         test::Landscape(1900, 1000, 3),              // table
         test::Landscape(800, 600, 1),                // front
         test::Landscape(800, 600, 2),                // back
@@ -148,8 +160,8 @@ void StartUp(benchmark::State& state, const char* display)
         control.setLStartUp(1);
         stages.Mark(999);
     }
-    if (control.lNumberOfPieces() != 300)
-        state.SkipWithError("the die did not cut into 300 pieces");
+    if (control.lNumberOfPieces() < 250)
+        state.SkipWithError("the die did not cut into about 300 pieces");
     double total = 0;
     for (const auto& [name, s] : stages.seconds)
         total += s;

@@ -336,7 +336,7 @@ private:
     bool MakeTable(const BuildSettings& settings);
     RenderResult GetPicture(const BuildSettings& settings, const PictureSource& source, OwnedDib& out,
                             int32_t width, int32_t height);
-    void BlendBoxTop(const BuildSettings& settings);
+    Rect BlendBoxTop(const BuildSettings& settings);
     bool ConvertToDisplay(const BuildSettings& settings);
     RenderContext* ContextOrOwn();
     void CloseOwnLibrary();

@@ -79,22 +79,17 @@ void MirrorTopBottom(const render::DibView& die)
         std::swap_ranges(die.MemoryRow(top), die.MemoryRow(top) + die.rowBytes, die.MemoryRow(bottom));
 }
 
-uint16_t Pixel16(const render::DibView& dib, int32_t x, int32_t y)
-{
-    return reinterpret_cast<const uint16_t*>(dib.RowFromTop(y))[x];
-}
-
 // One 15-bit colour moved toward another by weight/32, each component
-// rounded down.
-uint16_t Blend15(uint16_t toward, uint16_t from, int weight)
+// rounded down. Red and blue are weighed together: their sums (at most
+// 31 x 32) cannot reach each other's bits, and the mask drops what the
+// division leaves below each.
+uint16_t Blend15(uint32_t toward, uint32_t from, uint32_t weight)
 {
-    uint16_t result = 0;
-    for (int shift : { 10, 5, 0 }) {
-        const int a = (toward >> shift) & 0x1f;
-        const int b = (from >> shift) & 0x1f;
-        result |= uint16_t(((a * weight + b * (32 - weight)) / 32) << shift);
-    }
-    return result;
+    constexpr uint32_t kRedBlue = 0x7c1f, kGreen = 0x03e0;
+    const uint32_t rest = 32 - weight;
+    const uint32_t redBlue = (((toward & kRedBlue) * weight + (from & kRedBlue) * rest) >> 5) & kRedBlue;
+    const uint32_t green = (((toward & kGreen) * weight + (from & kGreen) * rest) >> 5) & kGreen;
+    return uint16_t(redBlue | green);
 }
 
 } // namespace
@@ -372,8 +367,12 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
     emit CutAnotherPiece(130);
 
     if (s.showBoxTop > 0) {
-        BlendBoxTop(s);
-        RenderBlt(context, &dibTable.Get(), 0, 0, tableWidth, tableHeight, &dibScene.Get(), 0, 0);
+        // Only the front's place on the table changed since the scene was
+        // made from it, so only that part is copied again.
+        const Rect blended = BlendBoxTop(s);
+        if (!blended.IsEmpty())
+            RenderBlt(context, &dibTable.Get(), blended.left, blended.top, blended.right, blended.bottom,
+                      &dibScene.Get(), blended.left, blended.top);
     }
     emit CutAnotherPiece(140);
 
@@ -507,30 +506,32 @@ RenderResult CQvrPuzleCtrl::GetPicture(const BuildSettings& s, const PictureSour
 // A faint copy of the finished picture blended into the table where the
 // pieces belong, only where the die has a piece (so it shows their outline).
 // The front may reach past the table; only the pixels on the table blend.
-void CQvrPuzleCtrl::BlendBoxTop(const BuildSettings& s)
+// Returns the part of the table that may have changed.
+Rect CQvrPuzleCtrl::BlendBoxTop(const BuildSettings& s)
 {
     const auto table = render::ViewOf(dibTable.Get());
     const auto die = render::ViewOf(dibDie.Get());
-    if (!table || !die || table->bitCount != 16)
-        return;
     const auto front = render::ViewOf(dibFront.Get()); // none for a plain front
-    if (front && front->bitCount != 16)
-        return;
+    if (!table || !die || table->bitCount != 16 || (front && front->bitCount != 16))
+        return {};
     const int weight = std::clamp(s.showBoxTop, 1, 31);
     const uint16_t plainFront = uint16_t(s.front.colour);
     const int32_t rows = dibFront.Height();
-    const int32_t columns = std::min(dibFront.Width(), die->width);
+    // The columns of the front that have a die pixel and lie on the table.
+    const int32_t firstX = std::max(0, -ptHome.x);
+    const int32_t endX = std::min({ dibFront.Width(), die->width, table->width - ptHome.x });
     int32_t lastReport = 0;
     for (int32_t y = 0; y < rows; ++y) {
         const int32_t ty = ptHome.y + y;
-        if (y < die->height && ty >= 0 && ty < table->height) {
+        if (y < die->height && ty >= 0 && ty < table->height && firstX < endX) {
             auto* tableRow = reinterpret_cast<uint16_t*>(table->RowFromTop(ty));
-            for (int32_t x = 0; x < columns; ++x) {
-                const int32_t tx = ptHome.x + x;
-                if (tx < 0 || tx >= table->width || Pixel16(*die, x, y) == 0)
-                    continue;
-                const uint16_t toward = front ? Pixel16(*front, x, y) : plainFront;
-                tableRow[tx] = Blend15(toward, tableRow[tx], weight);
+            const auto* dieRow = reinterpret_cast<const uint16_t*>(die->RowFromTop(y));
+            const auto* frontRow = front ? reinterpret_cast<const uint16_t*>(front->RowFromTop(y)) : nullptr;
+            for (int32_t x = firstX; x < endX; ++x) {
+                if (dieRow[x] != 0) {
+                    uint16_t& t = tableRow[ptHome.x + x];
+                    t = Blend15(frontRow ? frontRow[x] : plainFront, t, weight);
+                }
             }
         }
         if (y - lastReport > 50) {
@@ -538,6 +539,8 @@ void CQvrPuzleCtrl::BlendBoxTop(const BuildSettings& s)
             lastReport = y;
         }
     }
+    return Rect { ptHome.x + firstX, ptHome.y, ptHome.x + endX, ptHome.y + std::min(rows, die->height) }.Intersected(
+        { 0, 0, table->width, table->height });
 }
 
 // A picture without pixels (a plain side or table) only needs a header of

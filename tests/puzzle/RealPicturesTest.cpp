@@ -1,9 +1,10 @@
-// A start-up as the game makes it: two photographs of the bundled picture
-// library cut by a generated jigsaw die, on a plain table with the box top.
-// Set QM_SCENE_PNG to a file name to keep a picture of the window.
+// Start-ups as the game makes them: two photographs of the bundled picture
+// library cut by the game's generated dies, on a plain table with the box
+// top. Set QM_SCENE_PNG to a file name to keep a picture of the window.
 #include "PuzzleFixture.h"
 
 #include "platform/MemoryDeviceContext.h"
+#include "tools/diegen/DieGen.h"
 
 #include <QImage>
 
@@ -31,12 +32,24 @@ Picture15 Photograph(const char* name, int32_t width, int32_t height)
     return p;
 }
 
-class RealPictures : public PuzzleFixture { };
+Picture15 GeneratedDie(diegen::Level level, int32_t& pieces)
+{
+    const diegen::GeneratedDie made = diegen::GenerateDie({ 640, 480, level, 21, 0, 0 });
+    pieces = made.pieceCount;
+    Picture15 die = Plain(640, 480, 0);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x)
+            die.At(x, y) = made.image.At(x, y);
+    return die;
+}
 
-TEST_F(RealPictures, PhotographsOnAGeneratedDie)
+class RealPictures : public PuzzleFixture, public ::testing::WithParamInterface<diegen::Level> { };
+
+TEST_P(RealPictures, PhotographsOnAGeneratedDie)
 {
     PuzzlePictures p;
-    p.die = JigsawDie(640, 480, 8, 6, 21);
+    int32_t pieces = 0;
+    p.die = GeneratedDie(GetParam(), pieces);
     p.front = Photograph("jetty.jpg", 640, 480);
     p.back = Photograph("ladybird.jpg", 640, 480);
     ASSERT_FALSE(p.front.pixels.empty());
@@ -49,17 +62,24 @@ TEST_F(RealPictures, PhotographsOnAGeneratedDie)
     control->SetRandom(MakeSeededDieRandom(4));
     Start();
     ASSERT_TRUE(control->IsLoaded());
-    EXPECT_EQ(control->property("lNumberOfPieces").toInt(), 48);
+    EXPECT_EQ(control->property("lNumberOfPieces").toInt(), pieces);
+    EXPECT_TRUE(site.messages.empty()); // no small-piece warning
     EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, Context()));
 
     site.visible = { 0, 0, 1024, 768 };
     MemoryDeviceContext dc(1024, 768);
     control->OnDraw(dc, site.visible, site.visible);
-    if (const char* path = std::getenv("QM_SCENE_PNG")) {
+    const char* path = std::getenv("QM_SCENE_PNG");
+    if (path && GetParam() == diegen::Level::Difficult) {
         QImage shot(reinterpret_cast<const uchar*>(dc.Pixels().data()), 1024, 768, QImage::Format_RGB32);
         EXPECT_TRUE(shot.save(path));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, RealPictures,
+                         ::testing::Values(diegen::Level::Easy, diegen::Level::Moderate, diegen::Level::Difficult,
+                                           diegen::Level::ShatteredGlass, diegen::Level::Impossible),
+                         [](const auto& info) { return std::to_string(int(info.param)); });
 
 } // namespace
 } // namespace qm::test

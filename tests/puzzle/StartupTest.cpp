@@ -407,8 +407,9 @@ TEST_F(StartUp, IdleCallBackLeftDuringAStartUpFiresOnceAfterIt)
     QObject::connect(control.get(), &CQvrPuzleCtrl::CutAnotherPiece, [&](double v) {
         if (v == -10)
             control->setProperty("sCallBackWhenIdle", "next");
-        if (v == 999)
+        if (v == 999) {
             EXPECT_TRUE(fired.empty());
+        }
     });
     Start();
     EXPECT_EQ(fired, std::vector<QString> { "next" });
