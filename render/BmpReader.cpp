@@ -18,10 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
-#include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 using namespace qm::render;
@@ -53,15 +52,6 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     bool IsOpen() const { return m_file != nullptr; }
-
-    // The file's length in bytes, or nothing when it cannot be told.
-    std::optional<uint64_t> Length()
-    {
-        struct stat info;
-        if (::fstat(::fileno(m_file), &info) != 0 || info.st_size < 0)
-            return std::nullopt;
-        return uint64_t(info.st_size);
-    }
 
     bool Read(void* destination, size_t count)
     {
@@ -400,8 +390,9 @@ RenderResult ReadBmp(const char* path, DibRecord& record)
     // find out before allocating what a small file may claim.
     if (!layout.IsRunLength()) {
         const uint64_t needed = uint64_t(layout.pixelOffset) + uint64_t(RowBytes(int32_t(layout.bitCount), layout.width)) * uint64_t(layout.Rows());
-        const std::optional<uint64_t> length = file.Length();
-        if (length && needed > *length)
+        std::error_code error;
+        const uintmax_t length = std::filesystem::file_size(path, error);
+        if (!error && needed > length)
             return fail(RENDER_E_READ);
     }
     DibUnderConstruction dib;

@@ -72,6 +72,33 @@ void Store16(unsigned char* p, uint16_t v)
 }
 
 // ---------------------------------------------------------------------------
+// To 5-6-5.
+
+// Every 16-bit value v of the buffer becomes (v & 0x1F) + (v & 0xFFE0) * 2,
+// kept to 16 bits: blue stays, red and green move up one bit. The rows are
+// contiguous, so the padding at their ends is converted with them (nobody
+// reads it); four pixels go at a time in each 64-bit word, where masking with
+// 0x7FE0 instead of 0xFFE0 drops the bit that would leave its 16 bits
+// anyway before the shift carries it into the next pixel.
+void WidenGreen(unsigned char* bits, size_t bytes)
+{
+    constexpr uint64_t kBlue = 0x001F001F001F001Full;
+    constexpr uint64_t kRedGreen = 0x7FE07FE07FE07FE0ull;
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        uint64_t v[2]; // two words a step, which the compiler turns into one vector operation
+        std::memcpy(v, bits + i, 16);
+        v[0] = (v[0] & kBlue) | (v[0] & kRedGreen) << 1;
+        v[1] = (v[1] & kBlue) | (v[1] & kRedGreen) << 1;
+        std::memcpy(bits + i, v, 16);
+    }
+    for (; i + 2 <= bytes; i += 2) {
+        const uint32_t v = Load16(bits + i);
+        Store16(bits + i, uint16_t((v & 0x1F) + ((v & 0xFFE0) << 1)));
+    }
+}
+
+// ---------------------------------------------------------------------------
 // The dither.
 
 struct CacheEntry {
@@ -252,13 +279,7 @@ RenderResult RenderConvertTo565(RenderContext* context, DibRecord* dib)
     WriteMasks565(header);
     if (!view)
         return RENDER_OK;
-    for (int32_t n = 0; n < view->height; ++n) {
-        unsigned char* row = view->MemoryRow(n);
-        for (int32_t x = 0; x < view->width; ++x) {
-            const uint32_t v = Load16(row + size_t(x) * 2);
-            Store16(row + size_t(x) * 2, uint16_t((v & 0x1F) + ((v & 0xFFE0) << 1)));
-        }
-    }
+    WidenGreen(view->bits, size_t(view->rowBytes) * size_t(view->height));
     return RENDER_OK;
 }
 

@@ -13,8 +13,6 @@ using namespace qm::render;
 
 namespace {
 
-constexpr int32_t kBytesPerPixel16 = 2;
-
 void WriteColourTable(void* info, const qm::Palette* palette)
 {
     auto* table = static_cast<unsigned char*>(info) + sizeof(BitmapInfoHeader);

@@ -313,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase { "ColoursUsedNotCoveredByTheFile",
                       Changed(kGood, [](BmpFile& b) { b.colours.resize(4); b.coloursUsed = 100; b.pixelData.clear(); }), RENDER_E_READ },
         RefusalCase { "PixelRowsCutShort", Truncated(kGood, 3), RENDER_E_READ },
+        // Found from the file's length before 1.8 GB of pixels are allocated.
+        RefusalCase { "HugePictureInASmallFile", Changed(kGood, [](BmpFile& b) { b.width = b.height = 30000; }), RENDER_E_READ },
         RefusalCase { "PixelOffsetPastTheEnd", Changed(kGood, [](BmpFile& b) { b.pixelOffset = 1 << 30; b.pixelData.clear(); }), RENDER_E_READ },
         RefusalCase { "RunLengthStreamCutShort", Bytes(RunLength(kRle8, 4, 2, { 2, 3, 2, 4, 0, 0, 1 })), RENDER_E_READ },
         RefusalCase { "RunLengthLiteralCutShort", Bytes(RunLength(kRle8, 8, 1, { 0, 6, 1, 2, 3 })), RENDER_E_READ },

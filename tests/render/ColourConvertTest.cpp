@@ -45,6 +45,26 @@ TEST_F(ColourConversion, To565MovesRedAndGreenUpOneBit)
     EXPECT_EQ(masks[2], 0x001Fu);
 }
 
+// Pictures wide enough for the conversion's word-at-a-time path, with rows
+// that end mid-word, and values with bit 15 set, which must not spill into
+// the neighbouring pixel.
+TEST_F(ColourConversion, To565ConvertsEveryPixelOfWidePictures)
+{
+    for (int32_t width : { 7, 8, 9, 37 }) {
+        std::vector<uint16_t> pixels;
+        for (int32_t i = 0; i < width * 5; ++i)
+            pixels.push_back(uint16_t(i * 1237 + 0x8000 * (i % 3 == 0)));
+        ScopedDib dib(context);
+        Make(dib, width, 5, pixels);
+        ASSERT_EQ(RenderConvertTo565(context, dib.get()), RENDER_OK);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t v = pixels[size_t(y * width + x)];
+                ASSERT_EQ(dib.Pixel16(x, y), uint16_t((v & 0x1F) + ((v & 0xFFE0) << 1))) << width << ": " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(ColourConversion, To565RefusesEveryOtherFormatUntouched)
 {
     ScopedDib wide(context), narrow(context);
