@@ -164,8 +164,8 @@ TEST(Help, QmHelpNamesEveryMenuItemAndShortcut) {
                           "Impossible???", "Show Puzzle Piece Shadow", "Start with Pieces Face Up",
                           "Show Ghost Puzzle", "Select Puzzle Desktop Color"};
   for (const QString& item : items) EXPECT_TRUE(help.contains(item)) << qPrintable(item);
-  for (const QString& key : {"Ctrl+S", "Ctrl+P", "Ctrl+R", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "Ctrl+B", "Ctrl+T", "Ctrl+Z"})
-    EXPECT_TRUE(help.contains(">" + key + "<")) << qPrintable(key);
+  for (const char* key : {"Ctrl+S", "Ctrl+P", "Ctrl+R", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "Ctrl+B", "Ctrl+T", "Ctrl+Z"})
+    EXPECT_TRUE(help.contains(QStringLiteral(">%1<").arg(QLatin1String(key)))) << key;
 }
 
 TEST(Help, HistoryPageIsThere) {

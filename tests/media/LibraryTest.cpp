@@ -114,8 +114,9 @@ TEST_P(EveryAlbum, HasItsCountAndSize) {
   else if (c.count == -2) EXPECT_GE(count, 1);
   else if (c.count == -3) EXPECT_GE(count, 0);
   else EXPECT_EQ(count, c.count);
-  if (!c.size.isEmpty())
+  if (!c.size.isEmpty()) {
     for (int p = 0; p < count; ++p) EXPECT_EQ(SizeOf(c.album, p), c.size) << "picture " << p;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Albums, EveryAlbum, testing::ValuesIn(AlbumCases()),
@@ -198,7 +199,9 @@ TEST_F(BundledLibrary, PaletteAlbumsHoldTheSamePicturesIn256Colours) {
     ASSERT_EQ(evenSize, oddSize);
     ASSERT_FALSE(full.empty());
     EXPECT_LE(DistinctColours(reduced), 256);
-    if (pair.rich) EXPECT_GT(DistinctColours(full), 256);
+    if (pair.rich) {
+      EXPECT_GT(DistinctColours(full), 256);
+    }
     EXPECT_LT(MeanDifference(full, reduced), 2.5) << "they show different pictures";
   }
 }

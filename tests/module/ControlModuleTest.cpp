@@ -102,8 +102,9 @@ TEST(ControlModule, CanUnloadOnlyWhenNoControlIsAlive)
         EXPECT_EQ(DllCanUnloadNow(), 1);
     }
     EXPECT_EQ(LiveControls(), before);
-    if (before == 0)
+    if (before == 0) {
         EXPECT_EQ(DllCanUnloadNow(), 0);
+    }
 }
 
 TEST(ControlModule, PictureWindowGetsAWindowTheAlbumControlNone)

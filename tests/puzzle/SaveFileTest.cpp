@@ -490,8 +490,9 @@ TEST(SaveFileDie, PaddingElementsArePartOfTheRunsAndOneColourIsOneRun)
         for (const auto& [value, length] : l.runs)
             total += length;
         EXPECT_EQ(total, l.pixelCount);
-        if (t.runs)
+        if (t.runs) {
             EXPECT_EQ(l.runs.size(), t.runs);
+        }
     }
 }
 
