@@ -5,6 +5,7 @@
 
 #if QM_HAVE_PUZZLE
 #include "puzzle/PuzzleControl.h"
+#include "puzzle/window/QvrPuzleWindow.h"
 #endif
 
 #include <QWidget>
@@ -105,8 +106,11 @@ QWidget* CreateControlWindow(QObject& control, QWidget* parent)
 {
     if (auto* picture = qobject_cast<picwin::CMsyWnCtrl*>(&control))
         return new picwin::MsyWnWindow(*picture, parent);
-    // The album control has no face; the puzzle table's window comes with
-    // the puzzle control.
+#if QM_HAVE_PUZZLE
+    if (auto* table = qobject_cast<puzzle::CQvrPuzleCtrl*>(&control))
+        return new puzzle::QvrPuzleWindow(*table, parent);
+#endif
+    // The album control has no face.
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -52,6 +53,8 @@ void QtControlSite::Refresh(const Rect* rect)
 {
     if (!m_window)
         return;
+    ++m_refreshDepth;
+    const auto done = qScopeGuard([this] { --m_refreshDepth; });
     if (rect)
         m_window->repaint(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
     else

@@ -45,6 +45,11 @@ public:
     void RealizePalette(const Palette* palette) override;
     void SetModified() override;
 
+    // True while Refresh repaints the window: a paint the control asked for,
+    // as against one the system sends when the window is shown, resized or
+    // uncovered.
+    bool IsRefreshing() const { return m_refreshDepth > 0; }
+
     // The ids of the running timers, for the window's tests.
     std::vector<uint32_t> RunningTimers() const;
 
@@ -57,6 +62,7 @@ private:
     QPointer<QWidget> m_window;
     std::map<uint32_t, std::unique_ptr<QTimer>> m_timers;
     QMetaObject::Connection m_screenConnection;
+    int m_refreshDepth = 0;
 };
 
 // The packed size of a display change: width + 65536 * height.

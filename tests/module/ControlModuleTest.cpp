@@ -7,6 +7,7 @@
 #include "module/ControlModule.h"
 #include "module/HandleTable.h"
 #include "picwin/MsyWnCtrl.h"
+#include "puzzle/window/QvrPuzleWindow.h"
 #include "render/Render.h"
 #include "render/album/SuperCtrl.h"
 #include "tools/mcowriter/McoWriter.h"
@@ -122,6 +123,22 @@ TEST(ControlModule, PictureWindowGetsAWindowTheAlbumControlNone)
     EXPECT_EQ(CreateControlWindow(*album, &form), nullptr);
     delete window;
     EXPECT_EQ(GetProperty(*picture, "hWnd").value.toInt(), 0);
+}
+
+TEST(ControlModule, PuzzleControlGetsItsTableWindowAndOutlivesIt)
+{
+    test::TestApp();
+    auto control = CreateControl("HGPUZZL.QvrPuzleCtrl.1");
+    ASSERT_NE(control, nullptr);
+    QWidget form;
+    QWidget* window = CreateControlWindow(*control, &form);
+    auto* table = qobject_cast<puzzle::QvrPuzleWindow*>(window);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->Control(), control.get());
+    EXPECT_EQ(window->parentWidget(), &form);
+    delete window;
+    // The control has no window now: a refresh asks nothing of the dead one.
+    control->setProperty("lRefreshWindow", 1);
 }
 
 // --- The automation boundary ---

@@ -1,0 +1,419 @@
+// The puzzle table's window under Qt: a small puzzle played to the end with
+// real mouse events on the window (lift, turn, drop, join, turn over by a
+// right click, fetch by a double click, pan), the window's pixels checked
+// against the control's scene on the way; the repaint timer after a resize;
+// display changes; and the window and the control dying in either order.
+#include "PuzzleTestSupport.h"
+#include "QtTestApp.h"
+
+#include "diecut/DieCut.h"
+#include "platform/qt/QtCursors.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "puzzle/window/QvrPuzleWindow.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <cmath>
+#include <memory>
+
+namespace qm::test {
+namespace {
+
+using puzzle::CQvrPuzleCtrl;
+using puzzle::QvrPuzleWindow;
+
+const Rect kCells[] = { { 0, 0, 40, 30 }, { 40, 0, 80, 30 }, { 0, 30, 40, 60 }, { 40, 30, 80, 60 } };
+
+Point CentreOf(const Rect& r)
+{
+    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+}
+
+QPoint Q(Point p)
+{
+    return { p.x, p.y };
+}
+
+int Signed(int angle)
+{
+    return (angle + 180) % 360 - 180;
+}
+
+// What the window must show: the scene from the scroll position, each
+// pixel widened to 32 bits as the display format says.
+QImage ExpectedView(const CQvrPuzleCtrl& control, QSize view)
+{
+    QImage expected(view, QImage::Format_RGB32);
+    const bool is565 = control.BitmapType() == RENDER_BITMAP_565;
+    const Point scroll = control.ScrollPosition();
+    for (int y = 0; y < view.height(); ++y)
+        for (int x = 0; x < view.width(); ++x) {
+            const auto pixel = uint16_t(PixelOf(control.Scene(), x + scroll.x, y + scroll.y));
+            expected.setPixel(x, y, is565 ? Rgb32Of565(pixel) : Rgb32Of555(pixel));
+        }
+    return expected;
+}
+
+// The number of pixels that differ (0 when the images are equal).
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage ca = a.convertToFormat(QImage::Format_RGB32);
+    const QImage cb = b.convertToFormat(QImage::Format_RGB32);
+    int different = 0;
+    for (int y = 0; y < ca.height(); ++y)
+        for (int x = 0; x < ca.width(); ++x)
+            different += (ca.pixel(x, y) & 0xFFFFFF) != (cb.pixel(x, y) & 0xFFFFFF);
+    return different;
+}
+
+struct WithApp {
+    WithApp() { TestApp(); }
+};
+
+// A form of 300 x 220 holding the table's window; the table is 400 x 300,
+// so the form shows only part of it and the view can be panned.
+class TableWindow : public ::testing::Test, public WithApp {
+protected:
+    explicit TableWindow(const char* display = "555") : displayOverride(display)
+    {
+        control = std::make_unique<CQvrPuzleCtrl>();
+        control->SetRandom(MakeSeededDieRandom(1));
+        control->setProperty("lScatterRightSideUp", 1);
+        control->setProperty("lSoundOn", 0);
+        window = std::make_unique<QvrPuzleWindow>(*control, &form);
+        form.resize(300, 220);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    ~TableWindow() override
+    {
+        window.reset();
+        control.reset();
+    }
+
+    void StartWith(int32_t dieWidth, int32_t dieHeight, const std::vector<Rect>& pieces)
+    {
+        const std::vector<Picture15> album { RectDie(dieWidth, dieHeight, pieces), Gradient(400, 300, 1),
+                                             Gradient(dieWidth, dieHeight, 5), Gradient(dieWidth, dieHeight, 9) };
+        library = std::make_unique<TempLibrary>(std::vector<std::vector<Picture15>> { album });
+        host = std::make_unique<HostLibrary>(library->Path());
+        host->GiveTo(*control);
+        control->setProperty("lShowBoxTop", 0);
+        control->setProperty("lStartUp", 1);
+        ASSERT_TRUE(control->IsLoaded());
+        ASSERT_EQ(window->size(), QSize(400, 300)); // the control sized its window to the table
+    }
+
+    QWindow* Native() { return form.windowHandle(); }
+    CDieCut& Pile() { return *control->DieCut(); }
+    int Pieces() { return control->property("lNumberOfPieces").toInt(); }
+    QSize View() const { return QSize(300, 220); }
+
+    // The window's pixels where the form shows it, as QWidget::grab renders
+    // them and as the last paints left them on the screen.
+    void ExpectWindowShowsTheScene(const char* when)
+    {
+        const QImage expected = ExpectedView(*control, View());
+        const QImage rendered = window->grab(QRect(QPoint(0, 0), View())).toImage();
+        EXPECT_EQ(DifferentPixels(rendered, expected), 0) << when << " (grab)";
+        const QImage onScreen = form.screen()->grabWindow(form.winId(), 0, 0, 300, 220).toImage();
+        EXPECT_EQ(DifferentPixels(onScreen, expected), 0) << when << " (screen)";
+    }
+
+    // The record that holds the die rectangle (joins merge records).
+    CPiece* PieceWith(const Rect& die)
+    {
+        for (CPiece& p : Pile())
+            if (p.rcDie.left <= die.left && p.rcDie.top <= die.top && p.rcDie.right >= die.right
+                && p.rcDie.bottom >= die.bottom)
+                return &p;
+        return nullptr;
+    }
+    Point ViewOf(Point table) const
+    {
+        const Point s = control->ScrollPosition();
+        return { table.x - s.x, table.y - s.y };
+    }
+
+    // Puts a piece somewhere through the control itself, without joining:
+    // the arrangement the play starts from.
+    void Place(const Rect& cell, Point anchor, int angle, bool faceUp = true)
+    {
+        CPiece* piece = PieceWith(cell);
+        control->LiftPiece(piece);
+        piece->ptAnchor = anchor;
+        piece->nAngle = angle;
+        piece->bFaceUp = faceUp ? 1 : 0;
+        const Rect dirty = control->MoveHeldImage(); // the scroll position is (0, 0)
+        control->Refresh(&dirty);
+        control->PutDownHeld();
+    }
+
+    void Press(Point view) { QTest::mousePress(Native(), Qt::LeftButton, Qt::NoModifier, Q(view)); }
+    void MoveTo(Point view) { QTest::mouseMove(Native(), Q(view)); }
+    void Release(Point view) { QTest::mouseRelease(Native(), Qt::LeftButton, Qt::NoModifier, Q(view)); }
+    void Drag(Point from, Point to, int steps = 6)
+    {
+        Press(from);
+        for (int i = 1; i <= steps; ++i)
+            MoveTo({ from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
+        Release(to);
+    }
+
+    // The cursor the window shows is the one of the control's current role.
+    void ExpectCursor(CursorRole role)
+    {
+        EXPECT_EQ(control->CurrentCursor(), role);
+        EXPECT_EQ(window->cursor().shape(), CursorForRole(role).shape());
+    }
+
+    DisplayOverride displayOverride;
+    QWidget form;
+    std::unique_ptr<TempLibrary> library;
+    std::unique_ptr<HostLibrary> host;
+    std::unique_ptr<CQvrPuzleCtrl> control;
+    std::unique_ptr<QvrPuzleWindow> window;
+};
+
+// ---------------------------------------------------------------------------
+// A whole puzzle played with the mouse on the window.
+
+class PlayedOnTheWindow : public TableWindow, public ::testing::WithParamInterface<const char*> {
+protected:
+    PlayedOnTheWindow() : TableWindow(GetParam()) { }
+
+    void SetUp() override
+    {
+        StartWith(80, 60, { std::begin(kCells), std::end(kCells) });
+        Place(kCells[0], { 40, 40 }, 0);
+        Place(kCells[1], { 200, 30 }, 30);
+        Place(kCells[2], { 90, 150 }, 0, false);
+        Place(kCells[3], { 220, 140 }, 300);
+        ASSERT_EQ(Pieces(), 4);
+        QObject::connect(control.get(), &CQvrPuzleCtrl::LookingAtCompletedSide,
+                         [this](bool top) { completed.push_back(top); });
+    }
+
+    // A hit point of the piece far from its centre, with piece around it: a
+    // grip for turning.
+    Point FarGrip(const CPiece& piece)
+    {
+        const Point c = CentreOf(piece.rcTable);
+        Point best = c;
+        double bestDistance = -1;
+        for (int32_t x = piece.rcTable.left; x < piece.rcTable.right; ++x)
+            for (int32_t y = piece.rcTable.top; y < piece.rcTable.bottom; ++y) {
+                const double d = std::hypot(x - c.x, y - c.y);
+                const Point inward { x + (x < c.x ? 3 : x > c.x ? -3 : 0), y + (y < c.y ? 3 : y > c.y ? -3 : 0) };
+                if (d > bestDistance && Pile().HitTest(&piece, { x, y }) && Pile().HitTest(&piece, inward)) {
+                    best = { x, y };
+                    bestDistance = d;
+                }
+            }
+        return best;
+    }
+
+    // Swings the piece back to about 0 degrees in turn mode: the mouse moves
+    // across the line to the pivot, a little at a time.
+    void Straighten(const Rect& cell)
+    {
+        if (std::abs(Signed(PieceWith(cell)->nAngle)) <= 2)
+            return;
+        const Point grip = ViewOf(FarGrip(*PieceWith(cell)));
+        Press(grip);
+        ASSERT_TRUE(control->IsHolding());
+        ASSERT_TRUE(control->IsTurnMode());
+        ExpectCursor(CursorRole::Turning);
+        double mx = grip.x, my = grip.y;
+        for (int step = 0; step < 600 && std::abs(Signed(control->Held()->nAngle)) > 2; ++step) {
+            const Point pivot = ViewOf(control->Pivot());
+            const double ux = pivot.x - mx, uy = pivot.y - my;
+            const double length = std::hypot(ux, uy);
+            const double sign = Signed(control->Held()->nAngle) > 0 ? 1 : -1;
+            mx += sign * 2 * -uy / length;
+            my += sign * 2 * ux / length;
+            MoveTo({ int32_t(std::lround(mx)), int32_t(std::lround(my)) });
+        }
+        ExpectWindowShowsTheScene("a piece in hand, turned");
+        Release({ int32_t(std::lround(mx)), int32_t(std::lround(my)) });
+        ASSERT_LE(std::abs(Signed(PieceWith(cell)->nAngle)), 2);
+    }
+
+    // Drags the piece in move mode to its place beside the group of the
+    // first cell.
+    void PutBesideTheGroup(const Rect& cell)
+    {
+        const CPiece* group = PieceWith(kCells[0]);
+        const Point target { group->ptAnchor.x + cell.left - group->rcDie.left,
+                             group->ptAnchor.y + cell.top - group->rcDie.top };
+        const CPiece* piece = PieceWith(cell);
+        const Point grab = ViewOf(CentreOf(piece->rcTable));
+        const Point to { grab.x + target.x - piece->ptAnchor.x, grab.y + target.y - piece->ptAnchor.y };
+        Press(grab);
+        ASSERT_FALSE(control->IsTurnMode());
+        ExpectCursor(CursorRole::Moving);
+        for (int i = 1; i <= 6; ++i)
+            MoveTo({ grab.x + (to.x - grab.x) * i / 6, grab.y + (to.y - grab.y) * i / 6 });
+        ExpectWindowShowsTheScene("a piece in hand, moved");
+        const int before = Pieces();
+        Release(to);
+        EXPECT_LT(Pieces(), before) << "no join beside the group";
+    }
+
+    std::vector<bool> completed;
+};
+
+TEST_P(PlayedOnTheWindow, ToTheEnd)
+{
+    ExpectWindowShowsTheScene("after the start");
+
+    // A right click turns the face-down piece over where it lies.
+    const Point faceDown = ViewOf(CentreOf(PieceWith(kCells[2])->rcTable));
+    QTest::mouseClick(Native(), Qt::RightButton, Qt::NoModifier, Q(faceDown));
+    EXPECT_EQ(PieceWith(kCells[2])->bFaceUp, 1);
+    ExpectWindowShowsTheScene("after turning over");
+
+    // A double click on the empty table fetches the top piece to the point.
+    const Point target { 150, 110 };
+    ASSERT_EQ(control->PieceAt(target, false), nullptr);
+    QTest::mouseDClick(Native(), Qt::LeftButton, Qt::NoModifier, Q(target));
+    int fetched = 0;
+    for (const CPiece& piece : Pile())
+        if (piece.bFetched) {
+            ++fetched;
+            EXPECT_LE(std::abs(CentreOf(piece.rcTable).x - target.x), 2);
+            EXPECT_LE(std::abs(CentreOf(piece.rcTable).y - target.y), 2);
+        }
+    EXPECT_EQ(fetched, 1);
+    ExpectWindowShowsTheScene("after the fetch");
+
+    // Every piece straightened in turn mode and dropped beside the group.
+    Straighten(kCells[0]);
+    for (const Rect& cell : { kCells[1], kCells[2], kCells[3] }) {
+        if (PieceWith(cell) == PieceWith(kCells[0]))
+            continue;
+        Straighten(cell);
+        PutBesideTheGroup(cell);
+    }
+    EXPECT_EQ(Pieces(), 1);
+    EXPECT_EQ(completed, (std::vector<bool> { true }));
+    EXPECT_EQ(control->property("lNumberOfPlayerSnicks").toInt(), 3);
+    EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, host->Context()));
+    ExpectWindowShowsTheScene("when done");
+
+    // Dragging the empty table pans the view: the table point pressed stays
+    // under the mouse as far as the table reaches. (The last drop may have
+    // scrolled the view a little already.)
+    const Point empty { 280, 200 };
+    const Point start = control->ScrollPosition();
+    ASSERT_EQ(control->PieceAt({ empty.x + start.x, empty.y + start.y }, false), nullptr);
+    MoveTo(empty);
+    ExpectCursor(CursorRole::CanScroll); // the table is larger than the view
+    Drag(empty, { 250, 170 });
+    EXPECT_EQ(control->ScrollPosition(), (Point { std::min(start.x + 30, 100), std::min(start.y + 30, 80) }));
+    ExpectWindowShowsTheScene("after panning");
+    const Point panned = control->ScrollPosition();
+    ASSERT_EQ(control->PieceAt({ 250 + panned.x, 170 + panned.y }, false), nullptr);
+    Drag({ 250, 170 }, { 50, 50 });
+    EXPECT_EQ(control->ScrollPosition(), (Point { 100, 80 })); // as far as the table goes
+    ExpectWindowShowsTheScene("panned to the corner");
+    ASSERT_EQ(control->PieceAt({ 20 + 100, 130 + 80 }, false), nullptr);
+    Drag({ 20, 130 }, { 140, 215 });
+    EXPECT_EQ(control->ScrollPosition(), (Point { 0, 0 }));
+    ExpectWindowShowsTheScene("panned back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, PlayedOnTheWindow, ::testing::Values("555", "565"));
+
+// ---------------------------------------------------------------------------
+// Repaints the system asks for, and display changes.
+
+// Counts the paints of a window and remembers their areas.
+struct PaintCounter : QObject {
+    std::vector<QRect> areas;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+TEST_F(TableWindow, ResizeBurstEndsInOneFullRepaintHalfASecondLater)
+{
+    StartWith(80, 60, { std::begin(kCells), std::end(kCells) });
+    QTest::qWait(600); // the start-up's own timer has run out
+    ASSERT_TRUE(window->Site().RunningTimers().empty());
+
+    PaintCounter paints;
+    window->installEventFilter(&paints);
+    for (int i = 0; i < 3; ++i) {
+        window->resize(400 - i, 300);
+        QTest::qWait(30);
+    }
+    EXPECT_EQ(window->Site().RunningTimers(), (std::vector<uint32_t> { puzzle::kRepaintTimer }));
+    paints.areas.clear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Site().RunningTimers().empty(); }, 2000));
+    ASSERT_EQ(paints.areas.size(), 1u);
+    EXPECT_EQ(paints.areas[0], QRect(0, 0, 300, 220)); // all of the window that the form shows
+}
+
+TEST_F(TableWindow, DisplayChangeReachesTheHost)
+{
+    QSignalSpy changes(control.get(), &CQvrPuzleCtrl::DisplayChanged);
+    window->Site().ReportDisplayChange(*form.screen());
+    ASSERT_EQ(changes.count(), 1);
+    const QSize size = form.screen()->size();
+    EXPECT_EQ(changes[0][0].toInt(), form.screen()->depth());
+    EXPECT_EQ(changes[0][1].toInt(), size.width() + size.height() * 65536);
+}
+
+TEST_F(TableWindow, BeforeTheFirstStartUpTheViewIsGrey)
+{
+    window->resize(200, 150);
+    window->repaint();
+    const QImage shown = window->grab(QRect(0, 0, 100, 100)).toImage();
+    EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(shown.pixel(99, 99) & 0xFFFFFF, 0x808080u);
+}
+
+// ---------------------------------------------------------------------------
+// The window and the control die in either order.
+
+TEST_F(TableWindow, ControlDyingFirstLeavesAGreyWindowThatIgnoresInput)
+{
+    StartWith(80, 60, { std::begin(kCells), std::end(kCells) });
+    window->Site().SetTimer(puzzle::kRepaintTimer, 10); // a tick due after the control is gone
+    control.reset();
+    EXPECT_EQ(window->Control(), nullptr);
+    QTest::mouseClick(Native(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseDClick(Native(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::qWait(30);
+    window->repaint();
+    EXPECT_EQ(window->grab(QRect(0, 0, 10, 10)).toImage().pixel(5, 5) & 0xFFFFFF, 0x808080u);
+}
+
+TEST_F(TableWindow, WindowDyingFirstLeavesTheControlWithoutAWindow)
+{
+    StartWith(80, 60, { std::begin(kCells), std::end(kCells) });
+    Press(ViewOf(CentreOf(PieceWith(kCells[0])->rcTable)));
+    ASSERT_TRUE(control->IsHolding());
+    window.reset();
+    // The control drops its piece and starts again with no window to
+    // paint, capture or time.
+    control->setProperty("lStartUp", 1);
+    EXPECT_TRUE(control->IsLoaded());
+    EXPECT_FALSE(control->IsHolding());
+    control->setProperty("lRefreshWindow", 1);
+    QTest::qWait(20);
+    Release({ 10, 10 }); // the test's mouse lets go too
+}
+
+} // namespace
+} // namespace qm::test
