@@ -315,7 +315,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase { "PixelRowsCutShort", Truncated(kGood, 3), RENDER_E_READ },
         // Found from the file's length before 1.8 GB of pixels are allocated.
         RefusalCase { "HugePictureInASmallFile", Changed(kGood, [](BmpFile& b) { b.width = b.height = 30000; }), RENDER_E_READ },
-        RefusalCase { "PixelOffsetPastTheEnd", Changed(kGood, [](BmpFile& b) { b.pixelOffset = 1 << 30; b.pixelData.clear(); }), RENDER_E_READ },
+        // Only the offset field changes: writing the file out to the offset
+        // would make a gigabyte of padding.
+        RefusalCase { "PixelOffsetPastTheEnd",
+                      [] {
+                          std::vector<uint8_t> b = kGood.Bytes();
+                          b[13] = 0x40; // offset 1 << 30
+                          return b;
+                      }(),
+                      RENDER_E_READ },
         RefusalCase { "RunLengthStreamCutShort", Bytes(RunLength(kRle8, 4, 2, { 2, 3, 2, 4, 0, 0, 1 })), RENDER_E_READ },
         RefusalCase { "RunLengthLiteralCutShort", Bytes(RunLength(kRle8, 8, 1, { 0, 6, 1, 2, 3 })), RENDER_E_READ },
         RefusalCase { "RunLengthPaddingMissing", Bytes(RunLength(kRle8, 8, 1, { 0, 3, 1, 2, 3 })), RENDER_E_READ },
