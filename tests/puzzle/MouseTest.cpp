@@ -264,8 +264,9 @@ TEST_F(Mouse, DoubleClicksOnTheEmptyTableFetchEveryPieceOnceThenStartAgain)
     int marked = 0;
     for (const CPiece& p : Pile()) {
         marked += p.bFetched;
-        if (p.bFetched)
+        if (p.bFetched) {
             EXPECT_EQ(p.wColor, top);
+        }
     }
     EXPECT_EQ(marked, 1);
     EXPECT_EQ(Prop("lNumberOfComputerSnicks"), 0);
