@@ -10,17 +10,21 @@
 // The pixels of one scan line all lie at different places (the walk moves
 // monotonically in x and in y), so the order in which they are written
 // within a line does not matter; lines are still written in order, since a
-// later line may cover a pixel of an earlier one. The same monotonic walk
-// makes the pixels inside the clip rectangle one unbroken run of the
-// program, and the extreme pixels that passed the mask the first and the
-// last that did: clipping and bounds tracking cost a few look-ups per line
-// instead of a test per pixel. And since the source column only grows along
-// the walk, a line replays only the run of entries between the first and
-// the last piece pixel of its die row, found with a few wide compares.
+// later line may cover a pixel of an earlier one.
 //
-// At 0 and 180 degrees a scan line is a straight row, copied by a loop that
-// the compiler turns into wide selects. Elsewhere every pixel needs its own
-// store; that inner loop is as short as the mask test allows.
+// The mask is read a die row at a time, 64 pixels to a word of bits, and
+// turned into runs of piece columns. Since the source column only grows
+// along the walk, the pixels of one run of columns are one run of the
+// program, which the inner loop writes with no test at all. The same
+// monotonic walk makes the pixels inside the clip rectangle one run of the
+// program, and the extreme pixels that passed the mask the first and the
+// last of the runs: clipping and bounds tracking cost a few look-ups per
+// line instead of a test per pixel.
+//
+// At right angles a scan line is a straight row or column that reads
+// consecutive columns. Rows are then masked copies that the compiler does
+// several pixels at a time, with no runs to find; columns are strided
+// copies of the runs.
 //
 // Pixel size, clipping, tracking and fill are compile-time options of one
 // walk, instantiated sixteen times and picked once per call.
@@ -31,6 +35,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 namespace {
@@ -46,27 +53,26 @@ BlitPath InitialPath()
 
 std::atomic<BlitPath> g_path{ InitialPath() };
 
-// One walk along the top edge: the pixels of a scan line in walking order,
-// gap pixels included. Arrays grow to the largest piece seen and are
-// reused; `size` counts the entries in use.
+// One pixel of the walk along the top edge.
 struct Entry {
     int32_t dest;   // destination element, from the line's first pixel
-    int32_t column; // die column (the mask), from the line's first
-    int32_t extra;  // a gap pixel's further source offset; 0 for a regular one
-    int32_t Dest() const { return dest; }
-    int32_t Column() const { return column; }
-    int32_t Source() const { return column + extra; }
+    int32_t source; // source element, from the line's first column
 };
 
+// Pixels of one walk in walking order, gap pixels included. Arrays grow to
+// the largest piece seen and are reused.
 struct OpList {
-    std::vector<Entry> entries; // read together by the inner loop
-    std::vector<int32_t> xs;    // table offsets, monotone in walking order
+    std::vector<Entry> entries;     // read by the inner loops
+    std::vector<int32_t> xs;        // table offsets, monotone in walking order
     std::vector<int32_t> ys;
     std::vector<int32_t> firstAtColumn; // [c]: the first entry whose column is c or more
     int32_t size = 0;
 
-    void Reset(int32_t capacity)
+    int32_t Size() const { return size; }
+    void Reset(int32_t capacity, int32_t w1)
     {
+        if (firstAtColumn.size() < size_t(w1) + 2)
+            firstAtColumn.resize(size_t(w1) + 2);
         if (entries.size() < size_t(capacity)) {
             entries.resize(size_t(capacity));
             xs.resize(size_t(capacity));
@@ -74,26 +80,17 @@ struct OpList {
         }
         size = 0;
     }
-    void Add(int32_t x, int32_t y, int32_t dest, int32_t column, int32_t extraSource)
+    void Add(int32_t x, int32_t y, int32_t dest, int32_t source)
     {
-        entries[size] = { dest, column, extraSource };
+        entries[size] = { dest, source };
         xs[size] = x;
         ys[size] = y;
         ++size;
     }
     // Columns only grow along the walk, so the entries of columns first to
     // last are one run: firstAtColumn[first] to firstAtColumn[last + 1].
-    void IndexColumns(int32_t w1)
-    {
-        if (firstAtColumn.size() < size_t(w1) + 2)
-            firstAtColumn.resize(size_t(w1) + 2);
-        int32_t k = 0;
-        for (int32_t c = 0; c <= w1 + 1; ++c) {
-            while (k < size && entries[k].Column() < c)
-                ++k;
-            firstAtColumn[c] = k;
-        }
-    }
+    // Called as the walk reaches each column, before its first entry.
+    void StartColumn(int32_t column) { firstAtColumn[size_t(column)] = size; }
 };
 
 // The walk along the top edge, stepped once per call, for each gap mode: 0
@@ -103,9 +100,9 @@ struct Program {
     OpList plain;
     OpList gapYFirst;
     OpList gapXFirst;
-    // At 0 and 180 degrees a scan line is a row of consecutive pixels that
-    // reads consecutive source columns.
-    bool straightRow = false;
+    // Non-zero when every scan line is straight, pixel k at k * stride
+    // reading column k.
+    int64_t straightStride = 0;
 
     const OpList& ForGap(int32_t gap) const { return gap == 0 ? plain : gap > 0 ? gapYFirst : gapXFirst; }
 };
@@ -127,14 +124,20 @@ void BuildProgram(const BlitSetup& s, Program& program)
     // pitch further on in the bottom-up rows, one element back.
     const int32_t gapSource = int32_t(s.source.pitch) - 1;
 
-    program.plain.Reset(major + 1);
-    program.gapYFirst.Reset(gaps ? 2 * major + 1 : 0);
-    program.gapXFirst.Reset(gaps ? 2 * major + 1 : 0);
+    OpList* lists[] = { &program.plain, &program.gapYFirst, &program.gapXFirst };
+    const int32_t listCount = gaps ? 3 : 1;
+    program.plain.Reset(major + 1, s.w1);
+    program.gapYFirst.Reset(gaps ? major + 1 + minor : 0, s.w1);
+    program.gapXFirst.Reset(gaps ? major + 1 + minor : 0, s.w1);
+    auto startColumn = [&](int32_t c) {
+        for (int32_t i = 0; i < listCount; ++i)
+            lists[i]->StartColumn(c);
+    };
     auto addPixel = [&](int32_t x, int32_t y, int32_t column) {
-        program.plain.Add(x, y, destOf(x, y), column, 0);
+        program.plain.Add(x, y, destOf(x, y), column);
         if (gaps) {
-            program.gapYFirst.Add(x, y, destOf(x, y), column, 0);
-            program.gapXFirst.Add(x, y, destOf(x, y), column, 0);
+            program.gapYFirst.Add(x, y, destOf(x, y), column);
+            program.gapXFirst.Add(x, y, destOf(x, y), column);
         }
     };
     int32_t x = 0;
@@ -142,10 +145,11 @@ void BuildProgram(const BlitSetup& s, Program& program)
     int32_t column = 0;
     int32_t columnError = 2 * s.w1 - major;
     int32_t eps = 2 * minor - major;
+    startColumn(0);
     addPixel(0, 0, 0);
     for (int32_t j = 0; j < major; ++j) {
         while (columnError >= 0) {
-            ++column;
+            startColumn(++column);
             columnError -= 2 * major;
         }
         columnError += 2 * s.w1;
@@ -158,97 +162,80 @@ void BuildProgram(const BlitSetup& s, Program& program)
         } else {
             eps += 2 * (minor - major);
             if (gaps) {
-                program.gapYFirst.Add(x, y + t.sy, destOf(x, y + t.sy), column, gapSource);
-                program.gapXFirst.Add(x + t.sx, y, destOf(x + t.sx, y), column, gapSource);
+                program.gapYFirst.Add(x, y + t.sy, destOf(x, y + t.sy), column + gapSource);
+                program.gapXFirst.Add(x + t.sx, y, destOf(x + t.sx, y), column + gapSource);
             }
             x += t.sx;
             y += t.sy;
         }
         addPixel(x, y, column);
     }
-    program.plain.IndexColumns(s.w1);
-    if (gaps) {
-        program.gapYFirst.IndexColumns(s.w1);
-        program.gapXFirst.IndexColumns(s.w1);
-    }
-    program.straightRow = t.ady == 0 && major == s.w1;
+    while (column <= s.w1)
+        startColumn(++column); // columns beyond the walk, and the end
+
+    // A straight walk that takes one column per step: 0, 90, 180, 270 degrees.
+    program.straightStride = 0;
+    if (minor == 0 && major == s.w1)
+        program.straightStride = t.ady == 0 ? t.sx : -t.sy * pitch;
 }
 
-// Where the piece's pixels lie in one die row, as columns counted in
-// walking order; first > last when the row has none.
-struct RowExtent {
-    int32_t first = 1;
-    int32_t last = 0;
+// Bit i set when row[i] == colour, for the n <= 64 elements at row.
+uint64_t MaskWord(const uint16_t* row, int32_t n, uint16_t colour)
+{
+    uint64_t bits = 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time: the compare results packed to a byte each,
+    // their top bits gathered.
+    const __m128i lanes = _mm_set1_epi16(int16_t(colour));
+    auto equal8 = [&](int32_t at) {
+        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), lanes);
+    };
+    for (; i + 16 <= n; i += 16)
+        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(equal8(i), equal8(i + 8))))) << i;
+    if (i + 8 <= n) {
+        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(equal8(i), _mm_setzero_si128())))) << i;
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i)
+        bits |= uint64_t(row[i] == colour) << i;
+    return bits;
+}
+
+// The runs of piece pixels of one die row as the columns where they begin
+// and end, [edge[0], edge[1]), [edge[2], edge[3]) and so on, in walking
+// order. The buffer is kept between calls.
+struct RowRuns {
+    std::vector<int32_t> edge;
+    int32_t count = 0; // even
+
+    bool Empty() const { return count == 0; }
+    void Find(const uint16_t* dieRow, const Rect& rcDie, uint16_t colour, bool mirrored)
+    {
+        const int32_t width = rcDie.right - rcDie.left;
+        if (edge.size() < size_t(width) + 2)
+            edge.resize(size_t(width) + 2);
+        int32_t* out = edge.data();
+        uint64_t previous = 0; // the last pixel of the word before, as bit 0
+        for (int32_t base = 0; base < width; base += 64) {
+            const uint64_t bits = MaskWord(dieRow + rcDie.left + base, std::min(width - base, 64), colour);
+            // Set where a pixel differs from the one before it.
+            uint64_t edges = bits ^ (bits << 1 | previous);
+            previous = bits >> 63;
+            for (; edges; edges &= edges - 1)
+                *out++ = base + __builtin_ctzll(edges);
+        }
+        count = int32_t(out - edge.data());
+        if (count % 2)
+            edge[count++] = width; // a run to the row's end on a word boundary
+        if (mirrored) {
+            std::reverse(edge.begin(), edge.begin() + count);
+            for (int32_t i = 0; i < count; ++i)
+                edge[i] = width - edge[i];
+        }
+    }
 };
-
-#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-#define QM_WIDE_COMPARE 1
-using Lanes16 = uint16_t __attribute__((vector_size(16)));
-
-// One bit per pixel of the eight at p: bit 2i set when pixel i equals the
-// colour (two bits per 16-bit lane).
-inline uint64_t EqualBits(const uint16_t* p, Lanes16 colour, uint64_t& high)
-{
-    Lanes16 v;
-    std::memcpy(&v, p, sizeof v);
-    const auto equal = v == colour;
-    uint64_t halves[2];
-    std::memcpy(halves, &equal, sizeof halves);
-    high = halves[1];
-    return halves[0];
-}
-#endif
-
-// First x in [from, to) with row[x] == colour, or to.
-int32_t FindFirst(const uint16_t* row, int32_t from, int32_t to, uint16_t colour)
-{
-    int32_t x = from;
-#if QM_WIDE_COMPARE
-    const Lanes16 lanes = colour - Lanes16 {};
-    for (; x + 8 <= to; x += 8) {
-        uint64_t high;
-        const uint64_t low = EqualBits(row + x, lanes, high);
-        if (low)
-            return x + __builtin_ctzll(low) / 16;
-        if (high)
-            return x + 4 + __builtin_ctzll(high) / 16;
-    }
-#endif
-    while (x < to && row[x] != colour)
-        ++x;
-    return x;
-}
-
-// Last x in [from, to) with row[x] == colour, or from - 1.
-int32_t FindLast(const uint16_t* row, int32_t from, int32_t to, uint16_t colour)
-{
-    int32_t x = to;
-#if QM_WIDE_COMPARE
-    const Lanes16 lanes = colour - Lanes16 {};
-    for (; x - 8 >= from; x -= 8) {
-        uint64_t high;
-        const uint64_t low = EqualBits(row + x - 8, lanes, high);
-        if (high)
-            return x - 4 + (63 - __builtin_clzll(high)) / 16;
-        if (low)
-            return x - 8 + (63 - __builtin_clzll(low)) / 16;
-    }
-#endif
-    while (x > from && row[x - 1] != colour)
-        --x;
-    return x - 1;
-}
-
-RowExtent ExtentOf(const uint16_t* dieRow, const Rect& rcDie, uint16_t colour, bool mirrored)
-{
-    const int32_t first = FindFirst(dieRow, rcDie.left, rcDie.right, colour);
-    if (first == rcDie.right)
-        return {};
-    const int32_t last = FindLast(dieRow, first, rcDie.right, colour);
-    if (mirrored)
-        return { rcDie.right - 1 - last, rcDie.right - 1 - first };
-    return { first - rcDie.left, last - rcDie.left };
-}
 
 // Where one scan line starts.
 struct Line {
@@ -256,17 +243,13 @@ struct Line {
     int32_t y;
     int64_t dest;
     int64_t source; // source element of the line's first pixel
-    int64_t die;    // die element of the line's first pixel
 };
 
 template <class Pixel>
 struct Target {
     Pixel* dest;
     const Pixel* source;
-    const uint16_t* die;
-    uint16_t colour;
     Pixel fill;
-    int32_t dieStep;
     Rect clip;
     Bounds bounds;
 };
@@ -291,125 +274,119 @@ void NarrowToBand(const int32_t* offsets, int32_t origin, int32_t low, int32_t h
     hi = int32_t(last - offsets);
 }
 
-// How the entries of a scan line are laid out: a straight row of
-// consecutive pixels and columns, a plain walk (every entry reads the source
-// at its die column), or a walk with gap pixels (which read elsewhere).
-enum class LineKind { Straight, Plain, WithGaps };
-
-// The inner loops. Entries in [lo, hi) of one scan line; `die` and `source`
-// point at the line's first column, `destBase` is its first pixel.
-template <class Pixel, bool Fill, int DieStep, bool Gaps>
-void PlotEntries(const Target<Pixel>& t, const OpList& list, int64_t destBase, const Pixel* source,
-                 const uint16_t* die, int32_t lo, int32_t hi)
+// The inner loops: entries [lo, hi) of one scan line, every one a piece
+// pixel inside the clip; `out` and `in` are the line's first pixel and
+// first column, and stay unused where they would lie outside the pictures.
+// Kept out of line so that each address is one register plus an offset.
+template <class Pixel, bool Fill>
+[[gnu::noinline]] void WriteEntries(Pixel* out, const Pixel* in, Pixel fill, const Entry* entries, int32_t lo,
+                                    int32_t hi)
 {
-    const Entry* entries = list.entries.data();
-    Pixel* out = t.dest;
-    const uint16_t colour = t.colour;
-    for (int32_t k = lo; k < hi; ++k) {
-        const Entry& e = entries[k];
-        const int32_t c = e.column;
-        if (die[DieStep * c] == colour) {
-            if constexpr (Fill)
-                out[destBase + e.dest] = t.fill;
-            else
-                out[destBase + e.dest] = source[Gaps ? c + e.extra : c];
-        }
-    }
+#pragma GCC unroll 4
+    for (int32_t k = lo; k < hi; ++k)
+        out[entries[k].dest] = Fill ? fill : in[entries[k].source];
 }
 
-// A straight row: consecutive pixels from consecutive columns, written as
-// a select so that the compiler can do several at once. Pixels outside the
-// mask are written back unchanged; every one lies inside the clip.
-template <class Pixel, bool Fill, int DestStep, int DieStep>
-void PlotRow(const Target<Pixel>& t, int64_t destBase, const Pixel* source, const uint16_t* die, int32_t lo,
-             int32_t hi)
+// A straight line: the n pixels from `out` on, `stride` apart, from the
+// columns from `in` on. Rows (stride +1 or -1, only with bounds tracked)
+// and columns (a row pitch) alike.
+template <class Pixel, bool Fill>
+[[gnu::noinline]] void WriteStraight(Pixel* out, const Pixel* in, Pixel fill, int64_t stride, int32_t n)
 {
-    Pixel* out = t.dest;
-    const uint16_t colour = t.colour;
-    const Pixel fill = t.fill;
+#pragma GCC unroll 4
+    for (int32_t k = 0; k < n; ++k, out += stride)
+        *out = Fill ? fill : in[k];
+}
+
+// A straight row with the mask tested per pixel, written as a select so
+// that the compiler can do several at once: cheaper than finding the runs
+// when there are no bounds to track. Pixels outside the mask are written
+// back unchanged; every one lies inside the clip.
+template <class Pixel, bool Fill, int DestStep, int DieStep>
+void SelectRow(const Target<Pixel>& t, uint16_t colour, const uint16_t* die, int64_t dest, int64_t source, int32_t lo,
+               int32_t hi)
+{
+    Pixel* out = t.dest + dest;
+    const Pixel* in = t.source + source;
     for (int32_t k = lo; k < hi; ++k) {
-        const Pixel value = Fill ? fill : source[k];
-        Pixel& d = out[destBase + DestStep * k];
+        const Pixel value = Fill ? t.fill : in[k];
+        Pixel& d = out[DestStep * k];
         d = die[DieStep * k] == colour ? value : d;
     }
 }
 
-template <class Pixel, bool Fill>
-void Plot(const Target<Pixel>& t, const OpList& list, LineKind kind, int32_t destStep, int64_t destBase,
-          const Pixel* source, const uint16_t* die, int32_t lo, int32_t hi)
+template <class Pixel, bool Clip, bool Fill>
+void RunRow(const Target<Pixel>& t, const OpList& list, int64_t destStep, int32_t dieStep, const blit::Edge& top,
+            const Line& line, uint16_t colour, const uint16_t* die)
 {
-    if (lo >= hi)
-        return;
-    if (kind == LineKind::Straight) {
-        if (destStep > 0)
-            t.dieStep > 0 ? PlotRow<Pixel, Fill, 1, 1>(t, destBase, source, die, lo, hi)
-                          : PlotRow<Pixel, Fill, 1, -1>(t, destBase, source, die, lo, hi);
-        else
-            t.dieStep > 0 ? PlotRow<Pixel, Fill, -1, 1>(t, destBase, source, die, lo, hi)
-                          : PlotRow<Pixel, Fill, -1, -1>(t, destBase, source, die, lo, hi);
-    } else {
-        if (kind == LineKind::WithGaps)
-            t.dieStep > 0 ? PlotEntries<Pixel, Fill, 1, true>(t, list, destBase, source, die, lo, hi)
-                          : PlotEntries<Pixel, Fill, -1, true>(t, list, destBase, source, die, lo, hi);
-        else
-            t.dieStep > 0 ? PlotEntries<Pixel, Fill, 1, false>(t, list, destBase, source, die, lo, hi)
-                          : PlotEntries<Pixel, Fill, -1, false>(t, list, destBase, source, die, lo, hi);
-    }
-}
-
-// One list of one scan line: only the entries of the columns that hold
-// piece pixels in this die row, then (tracking) the first and last that
-// pass the mask, then (clipping) those inside the clip.
-template <class Pixel, bool Clip, bool Track, bool Fill>
-void RunList(Target<Pixel>& t, const OpList& list, LineKind kind, const blit::Edge& top, const Line& line,
-             int64_t sourceBase, const RowExtent& extent)
-{
-    int32_t lo = list.firstAtColumn[extent.first];
-    int32_t hi = list.firstAtColumn[extent.last + 1];
-    const uint16_t* die = t.die + line.die;
-    const Entry* entries = list.entries.data();
-    if constexpr (Track) {
-        // Along the walk x and y move one way only, so the first and the
-        // last pixel that pass the mask hold the line's extremes.
-        while (lo < hi && die[t.dieStep * entries[lo].Column()] != t.colour)
-            ++lo;
-        if (lo == hi)
-            return;
-        while (die[t.dieStep * entries[hi - 1].Column()] != t.colour)
-            --hi;
-        t.bounds.Extend(line.x + list.xs[lo], line.y + list.ys[lo]);
-        t.bounds.Extend(line.x + list.xs[hi - 1], line.y + list.ys[hi - 1]);
-    }
+    int32_t lo = 0;
+    int32_t hi = list.Size();
     if constexpr (Clip) {
         NarrowToBand(list.xs.data(), line.x, t.clip.left, t.clip.right, top.sx, lo, hi);
         NarrowToBand(list.ys.data(), line.y, t.clip.top, t.clip.bottom, top.sy, lo, hi);
     }
-    Plot<Pixel, Fill>(t, list, kind, top.sx, line.dest, t.source + sourceBase, die, lo, hi);
+    if (destStep > 0)
+        dieStep > 0 ? SelectRow<Pixel, Fill, 1, 1>(t, colour, die, line.dest, line.source, lo, hi)
+                    : SelectRow<Pixel, Fill, 1, -1>(t, colour, die, line.dest, line.source, lo, hi);
+    else
+        dieStep > 0 ? SelectRow<Pixel, Fill, -1, 1>(t, colour, die, line.dest, line.source, lo, hi)
+                    : SelectRow<Pixel, Fill, -1, -1>(t, colour, die, line.dest, line.source, lo, hi);
 }
 
+// One list of one scan line: the entries of each run of piece columns,
+// then (tracking) the first and the last of them, limited (clipping) to
+// those inside the clip.
 template <class Pixel, bool Clip, bool Track, bool Fill>
-void Span(Target<Pixel>& t, const Program& program, const blit::Edge& top, const Line& line, int32_t gap,
-          const RowExtent& extent)
+void RunList(Target<Pixel>& t, const OpList& list, int64_t straightStride, const blit::Edge& top, const Line& line,
+             const RowRuns& runs)
 {
-    if (extent.first > extent.last)
-        return; // no piece pixel in this die row
-    // Lines with gap pixels are never straight rows.
-    const LineKind kind = gap != 0 ? LineKind::WithGaps : program.straightRow ? LineKind::Straight : LineKind::Plain;
-    RunList<Pixel, Clip, Track, Fill>(t, program.ForGap(gap), kind, top, line, line.source, extent);
+    int32_t lo = 0;
+    int32_t hi = list.Size();
+    if constexpr (Clip) {
+        NarrowToBand(list.xs.data(), line.x, t.clip.left, t.clip.right, top.sx, lo, hi);
+        NarrowToBand(list.ys.data(), line.y, t.clip.top, t.clip.bottom, top.sy, lo, hi);
+        if (!Track && lo >= hi)
+            return;
+    }
+    const int32_t* firstAt = list.firstAtColumn.data();
+    int32_t first = list.Size();
+    int32_t last = -1;
+    for (int32_t i = 0; i < runs.count; i += 2) {
+        const int32_t begin = firstAt[runs.edge[i]];
+        const int32_t end = firstAt[runs.edge[i + 1]];
+        if constexpr (Track) {
+            // Along the walk x and y move one way only, so the first and
+            // the last pixel that pass the mask hold the line's extremes.
+            if (begin < end) {
+                first = std::min(first, begin);
+                last = end - 1;
+            }
+        }
+        const int32_t from = std::max(begin, lo);
+        const int32_t to = std::min(end, hi);
+        if (from >= to)
+            continue;
+        if (straightStride != 0)
+            WriteStraight<Pixel, Fill>(t.dest + (line.dest + from * straightStride), t.source + (line.source + from), t.fill,
+                                       straightStride, to - from);
+        else
+            WriteEntries<Pixel, Fill>(t.dest + line.dest, t.source + line.source, t.fill, list.entries.data(), from, to);
+    }
+    if constexpr (Track) {
+        if (last >= 0) {
+            t.bounds.Extend(line.x + list.xs[first], line.y + list.ys[first]);
+            t.bounds.Extend(line.x + list.xs[last], line.y + list.ys[last]);
+        }
+    }
 }
 
 // Steps down the left edge, one scan line per step.
 template <class Pixel, bool Clip, bool Track, bool Fill>
-Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_t fillColour, const Program& program)
+Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_t fillColour, Program& program,
+            RowRuns& runs)
 {
-    Target<Pixel> t{ reinterpret_cast<Pixel*>(s.destination.bits),
-                     reinterpret_cast<const Pixel*>(s.source.bits),
-                     reinterpret_cast<const uint16_t*>(s.die.bits),
-                     pieceColour,
-                     static_cast<Pixel>(fillColour),
-                     s.dieStep,
-                     s.clip,
-                     {} };
+    Target<Pixel> t{ reinterpret_cast<Pixel*>(s.destination.bits), reinterpret_cast<const Pixel*>(s.source.bits),
+                     static_cast<Pixel>(fillColour), s.clip, {} };
     const blit::Edge& l = s.left;
     const int32_t major = l.Major();
     const int32_t minor = l.Minor();
@@ -420,15 +397,28 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     const int64_t sourceRowStep = -s.source.pitch;
     const int64_t dieRowStep = -s.die.pitch;
     const bool mirrored = s.dieStep < 0;
+    const uint16_t* dieRow = reinterpret_cast<const uint16_t*>(s.die.bits) + s.die.IndexOf(0, rcDie.top);
+    // Straight rows test the mask as they copy, unless bounds are tracked.
+    const bool selectRows = !Track && (program.straightStride == 1 || program.straightStride == -1);
+    const int32_t firstDieColumn = mirrored ? rcDie.right - 1 : rcDie.left;
+    auto runLines = [&](const Line& line, int32_t gap) {
+        if (selectRows) {
+            RunRow<Pixel, Clip, Fill>(t, program.plain, program.straightStride, s.dieStep, s.top, line, pieceColour,
+                                      dieRow + firstDieColumn);
+            return;
+        }
+        if (runs.Empty())
+            return; // no piece pixel in this die row
+        // Lines with gap pixels are never straight.
+        RunList<Pixel, Clip, Track, Fill>(t, program.ForGap(gap), gap == 0 ? program.straightStride : 0, s.top, line,
+                                          runs);
+    };
 
-    Line line{ s.corner[0].x,
-               s.corner[0].y,
-               s.destination.IndexOf(s.corner[0].x, s.corner[0].y),
-               s.source.IndexOf(s.sourceColumn, rcDie.top),
-               s.die.IndexOf(s.dieColumn, rcDie.top) };
-    const uint16_t* dieRows = t.die + s.die.IndexOf(0, rcDie.top);
-    RowExtent extent = ExtentOf(dieRows, rcDie, pieceColour, mirrored);
-    Span<Pixel, Clip, Track, Fill>(t, program, s.top, line, 0, extent);
+    Line line{ s.corner[0].x, s.corner[0].y, s.destination.IndexOf(s.corner[0].x, s.corner[0].y),
+               s.source.IndexOf(s.sourceColumn, rcDie.top) };
+    if (!selectRows)
+        runs.Find(dieRow, rcDie, pieceColour, mirrored);
+    runLines(line, 0);
 
     int32_t rowError = 2 * s.h1 - major;
     int32_t eps = 2 * minor - major;
@@ -436,14 +426,13 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
         bool newRow = false;
         while (rowError >= 0) {
             line.source += sourceRowStep;
-            line.die += dieRowStep;
-            dieRows += dieRowStep;
+            dieRow += dieRowStep;
             rowError -= 2 * major;
             newRow = true;
         }
         rowError += 2 * s.h1;
-        if (newRow)
-            extent = ExtentOf(dieRows, rcDie, pieceColour, mirrored);
+        if (newRow && !selectRows)
+            runs.Find(dieRow, rcDie, pieceColour, mirrored);
         int32_t gap = 0;
         if (eps <= 0) {
             if (acrossMajor) {
@@ -461,12 +450,12 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
             eps += 2 * (minor - major);
             gap = diagonalGap;
         }
-        Span<Pixel, Clip, Track, Fill>(t, program, s.top, line, gap, extent);
+        runLines(line, gap);
     }
     return t.bounds;
 }
 
-using WalkFn = Bounds (*)(const BlitSetup&, const Rect&, uint16_t, uint16_t, const Program&);
+using WalkFn = Bounds (*)(const BlitSetup&, const Rect&, uint16_t, uint16_t, Program&, RowRuns&);
 
 // The sixteen span kinds, indexed by [16-bit][clip][track][fill].
 constexpr WalkFn kWalks[2][2][2][2] = {
@@ -506,9 +495,10 @@ bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie
     // The program's buffers are kept between calls: a dragged piece is
     // redrawn at every mouse move.
     thread_local Program program;
+    thread_local RowRuns runs;
     BuildProgram(setup, program);
     const WalkFn walk = kWalks[setup.destination.bitCount == 16][setup.needsClip][track != 0][fillColour != 0];
-    const Bounds bounds = walk(setup, rcDie, pieceColour, fillColour, program);
+    const Bounds bounds = walk(setup, rcDie, pieceColour, fillColour, program, runs);
     if (track && out)
         *out = bounds.AsRect();
     return true;
