@@ -1,14 +1,17 @@
-// Decoding an 800 x 600 photograph from a picture library, side by side with
+// Decoding a 640 x 480 photograph from a picture library, side by side with
 // Qt loading the same picture from a PNG file and with a plain memcpy of
 // the decoded bytes. Goals: at least 3 x the PNG load, at least a tenth of
 // memcpy's speed.
 //
 // The photograph is data/photos/ridge-sunset.jpg (a sky that shows banding
-// at once), or the file named by QM_BENCH_PHOTO; it is scaled to 800 x 600
-// and reduced to 15 bits with the library builder's dither.
+// at once), or the file named by QM_BENCH_PHOTO; it is scaled to 640 x 480
+// and reduced to 15 bits with the library builder's dither. The counters
+// give the stream's bytes and codes: a photograph's stream is mostly codes
+// of one to three pixels, so the decoder's time goes with the codes.
 #include "PictureConvert.h"
 #include "fixtures/McoFixture.h"
 #include "render/Dib.h"
+#include "render/McoFormat.h"
 #include "render/McoReader.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +22,18 @@
 #include <filesystem>
 
 namespace {
+
+constexpr int32_t kWidth = 640;
+constexpr int32_t kHeight = 480;
+constexpr int64_t kDecodedBytes = int64_t(kWidth) * kHeight * 2;
+
+size_t CountCodes(const std::vector<uint8_t>& codes)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < codes.size(); ++count)
+        i += codes[i] < qm::mco::kFirstCopyCode ? 2 : 1;
+    return count;
+}
 
 struct Photo {
     std::string pngPath;
@@ -41,25 +56,23 @@ const Photo& ThePhoto()
             std::fprintf(stderr, "cannot read the photograph %s\n", source.c_str());
             std::exit(1);
         }
-        image = image.scaled(800, 600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = image.scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         p.picture = qm::mcotool::DitherTo15(image);
         // The PNG holds the same 15-bit picture that the library holds.
-        const QImage reduced = qm::mcotool::ToImage(p.picture.pixels.data(), 800, 600, 800, false);
+        const QImage reduced = qm::mcotool::ToImage(p.picture.pixels.data(), kWidth, kHeight, kWidth, false);
         p.png = std::make_unique<qm::test::TempFile>(std::vector<uint8_t> {}, ".png");
         if (!reduced.save(QString::fromStdString(p.png->Path()), "PNG"))
             std::exit(1);
         p.pngPath = p.png->Path();
         std::vector<qm::mco::AlbumSource> albums(1);
         albums[0].name = "Photos";
-        albums[0].pictures.push_back({ "Ridge", 800, 600, p.picture.pixels });
+        albums[0].pictures.push_back({ "Ridge", kWidth, kHeight, p.picture.pixels });
         p.library = std::make_unique<qm::test::TempFile>(qm::mco::BuildLibrary(albums).bytes);
-        p.codes = qm::mco::EncodeCodes(p.picture.pixels.data(), 800, 600);
+        p.codes = qm::mco::EncodeCodes(p.picture.pixels.data(), kWidth, kHeight);
         return p;
     }();
     return photo;
 }
-
-constexpr int64_t kDecodedBytes = 800 * 600 * 2;
 
 void FetchFromLibrary(benchmark::State& state)
 {
@@ -80,15 +93,18 @@ void FetchFromLibrary(benchmark::State& state)
     RenderLibraryClose(context, &library);
     state.SetBytesProcessed(state.iterations() * kDecodedBytes);
     state.counters["stream bytes"] = double(photo.codes.size());
+    state.counters["codes"] = double(CountCodes(photo.codes));
 }
 BENCHMARK(FetchFromLibrary)->Unit(benchmark::kMicrosecond);
 
 void DecodeInMemory(benchmark::State& state)
 {
     const Photo& photo = ThePhoto();
-    std::vector<uint16_t> bits(800 * 600);
+    std::vector<uint16_t> bits(size_t(kWidth) * kHeight);
     for (auto _ : state) {
-        qm::render::DecodeR16c(photo.codes.data(), photo.codes.size(), 800, 600, bits.data(), 800);
+        if (qm::render::DecodeR16c(photo.codes.data(), photo.codes.size(), kWidth, kHeight, bits.data(), kWidth) !=
+            RENDER_OK)
+            state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(bits.data());
         benchmark::ClobberMemory();
     }

@@ -32,6 +32,14 @@ int main(int argc, char** argv)
     one[0].pictures.push_back(mco::EncodePicture(test::FlatPicture("1x1", 1, 1, 0x7FFF)));
     libraries.push_back(one);
 
+    // Wide enough for the decoder's fast path: windows of codes, moves that
+    // run past the row's end.
+    std::vector<mco::EncodedAlbum> wide(1);
+    wide[0].name = "Wide";
+    wide[0].pictures.push_back(mco::EncodePicture(test::NoisePicture("Noise", 64, 12, 3)));
+    wide[0].pictures.push_back(mco::EncodePicture(test::PatternPicture("Pattern", 50, 11, 2)));
+    libraries.push_back(wide);
+
     int written = 0;
     for (size_t i = 0; i < libraries.size(); ++i) {
         for (uint32_t version : { 1u, 2u }) {
