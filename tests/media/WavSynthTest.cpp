@@ -75,6 +75,9 @@ struct SoundCase {
   double maxSeconds;
 };
 
+// Names the case in ctest's list instead of its raw bytes.
+void PrintTo(const SoundCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<SoundCase> AllSounds() {
   std::vector<SoundCase> cases{{"turnover", 0.08, 0.4}, {"snap-a", 0.04, 0.25}, {"snap-b", 0.04, 0.25},
                                {"pour", 0.8, 2.5},      {"stop", 0.5, 2.5},     {"splash", 0.8, 3.0}};
