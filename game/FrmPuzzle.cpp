@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace qm::game {
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr char kModuleName[] = "frmPuzzle";
 constexpr int kStatusBarHeight = 22;
+constexpr int kHolderFrame = 2;
 
 QSize ScreenSize()
 {
@@ -76,9 +78,16 @@ void FrmPuzzle::CreateControls()
     m_client->installEventFilter(this);
     setCentralWidget(m_client);
 
-    m_picHoldPuzzle = new QWidget(m_client);
+    // The holder is a sunken panel with a frame of two pixels; the table
+    // window inside it is one pixel larger than its inside, so that the
+    // frame clips the table to exactly the size the puzzle is cut for.
+    m_picHoldPuzzle = new QFrame(m_client);
     m_picHoldPuzzle->setObjectName(QStringLiteral("picHoldPuzzle"));
+    m_picHoldPuzzle->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_picHoldPuzzle->setLineWidth(kHolderFrame);
     m_picHoldPuzzle->setAutoFillBackground(true);
+    m_holdClient = new QWidget(m_picHoldPuzzle);
+    m_holdClient->setObjectName(QStringLiteral("picHoldPuzzleInside"));
 
     m_picQXWStopSolving = new QWidget(m_client);
     m_picQXWStopSolving->setObjectName(QStringLiteral("picQXWStopSolving"));
@@ -146,12 +155,13 @@ void FrmPuzzle::CreatePuzzleControls()
     m_puzzle = ControlRef(m_puzzleObject.get());
     m_album = ControlRef(m_albumObject.get());
     if (m_puzzleObject && m_env.createControlWindow)
-        m_puzzleWindow = m_env.createControlWindow(*m_puzzleObject, m_picHoldPuzzle);
+        m_puzzleWindow = m_env.createControlWindow(*m_puzzleObject, m_holdClient);
     if (!m_puzzleWindow)
-        m_puzzleWindow = new QWidget(m_picHoldPuzzle);
+        m_puzzleWindow = new QWidget(m_holdClient);
     m_puzzleWindow->setObjectName(QStringLiteral("QvrPuzle1"));
     m_puzzle.OnEvent("LookingAtCompletedSide(bool)", this, "QvrPuzle1_LookingAtCompletedSide(bool)");
     m_puzzle.OnEvent("CutAnotherPiece(double)", this, "QvrPuzle1_CutAnotherPiece(double)");
+    m_puzzle.OnEvent("DisplayChanged(int,int)", this, "QvrPuzle1_DisplayChanged(int,int)");
     m_album.OnEvent("PermReadError(QString)", this, "Super1_PermReadError(QString)");
 }
 
@@ -344,8 +354,18 @@ QString FrmPuzzle::SaveFilePath() const
 void FrmPuzzle::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!m_activated)
-        QTimer::singleShot(0, this, [this] { Activate(); });
+    if (m_activated || m_activationWatched)
+        return;
+    // The first activation waits until the window is on the screen: by then
+    // the window manager has given it its maximised size, which the first
+    // puzzle's table is cut for.
+    QWindow* window = windowHandle();
+    if (window && !window->isExposed()) {
+        m_activationWatched = true;
+        window->installEventFilter(this);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { Activate(); });
 }
 
 void FrmPuzzle::Activate()
@@ -407,7 +427,10 @@ void FrmPuzzle::ResizeLayout()
             cmdResume_Click();
     }
 
-    bool fitAnew = !m_laidOut;
+    // Until the first puzzle is on the table every layout is a first one:
+    // the window takes its shown (maximised) size only after the load, and
+    // the first puzzle is cut for the table that fills it.
+    bool fitAnew = !m_laidOut || m_firstPuzzle;
     const QSize screen = ScreenSize();
     if (screen != m_screenSize) {
         m_screenChanged = true;
@@ -432,8 +455,10 @@ void FrmPuzzle::ResizeLayout()
     QSize hold(clientW - 4, tableAreaH - 4);
     if (!fitAnew)
         hold = QSize(std::min(SaveTableX + 4, clientW - 4), std::min(SaveTableY + 4, tableAreaH - 4));
-    m_picHoldPuzzle->setGeometry(2, 2, std::max(hold.width(), 4), std::max(hold.height(), 4));
-    m_puzzleWindow->setGeometry(1, 1, std::max(m_picHoldPuzzle->width() - 3, 1), std::max(m_picHoldPuzzle->height() - 3, 1));
+    m_picHoldPuzzle->setGeometry(2, 2, std::max(hold.width(), 2 * kHolderFrame + 1),
+                                 std::max(hold.height(), 2 * kHolderFrame + 1));
+    m_holdClient->setGeometry(m_picHoldPuzzle->contentsRect());
+    m_puzzleWindow->setGeometry(0, 0, m_picHoldPuzzle->width() - 3, m_picHoldPuzzle->height() - 3);
     m_laidOut = true;
     PositionBoxTop();
 
@@ -442,7 +467,7 @@ void FrmPuzzle::ResizeLayout()
         SaveTableY = std::max(500, tableAreaH - 8);
     }
 
-    m_picQXWStopSolving->move(m_picHoldPuzzle->pos() + m_puzzleWindow->pos());
+    m_picQXWStopSolving->move(m_puzzleWindow->mapTo(m_client, QPoint(0, 0)));
     m_picQXWStopSolving->raise();
     m_picStatusBar->setGeometry(0, clientH - kStatusBarHeight, clientW, kStatusBarHeight);
     m_cmdResume->setGeometry(m_picHoldPuzzle->geometry());
@@ -477,11 +502,24 @@ void FrmPuzzle::FitStatusBar()
 
 bool FrmPuzzle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        if (!m_activated)
+            QTimer::singleShot(0, this, [this] { Activate(); });
+    }
     if (watched == m_client && event->type() == QEvent::Paint)
         QTimer::singleShot(0, this, [this] { Guard("Form_Paint", [this] { PaintCheck(); }); });
     if (watched == m_picStatusBar && event->type() == QEvent::Resize)
         FitStatusBar();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmPuzzle::QvrPuzle1_DisplayChanged(int, int)
+{
+    // A change of the screen's size or depth repaints every window, and the
+    // main window's paint is where the game notices it. The check runs after
+    // the control's own handling (it may report from inside its paint).
+    QTimer::singleShot(0, this, [this] { Guard("QvrPuzle1_DisplayChanged", [this] { PaintCheck(); }); });
 }
 
 void FrmPuzzle::PaintCheck()
@@ -550,7 +588,7 @@ void FrmPuzzle::SetBackColour(QWidget* widget, int32_t rgb)
 
 void FrmPuzzle::SetTableColours(int32_t colour)
 {
-    for (QWidget* widget : { m_picQXWStopSolving, m_picHoldPuzzle, static_cast<QWidget*>(m_picBoxTop) })
+    for (QWidget* widget : { m_picQXWStopSolving, static_cast<QWidget*>(m_picHoldPuzzle), static_cast<QWidget*>(m_picBoxTop) })
         SetBackColour(widget, colour);
 }
 

@@ -20,6 +20,7 @@
 #include "game/PuzzleWindows.h"
 #include "game/QmUtilities.h"
 
+#include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -170,6 +171,7 @@ protected:
 private slots:
     void QvrPuzle1_LookingAtCompletedSide(bool TopSide);
     void QvrPuzle1_CutAnotherPiece(double PercentDone);
+    void QvrPuzle1_DisplayChanged(int nID, int lParam);
     void Super1_PermReadError(QString MessageText);
 
 private:
@@ -247,7 +249,9 @@ private:
     BoxTopPanel* m_picBoxTop = nullptr;
     QWidget* m_picQXWStopSolving = nullptr;
     QPushButton* m_cmdQXWStopSolving = nullptr;
-    QWidget* m_picHoldPuzzle = nullptr;
+    QFrame* m_picHoldPuzzle = nullptr;
+    // The holder's inside, within its frame: the table window sits in it.
+    QWidget* m_holdClient = nullptr;
     QWidget* m_puzzleWindow = nullptr;
     QTimer* m_tmrClock = nullptr;
     QWidget* m_picStatusBar = nullptr;
@@ -293,6 +297,7 @@ private:
     int32_t m_dieAlbum = 0, m_diePicture = 0, m_dieRotation = 0;
 
     bool m_activated = false;
+    bool m_activationWatched = false;
     bool m_laidOut = false;
     bool m_closing = false;
     bool m_hourglass = false;

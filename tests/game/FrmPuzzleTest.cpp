@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -719,6 +720,74 @@ TEST_F(GameWindowTest, MenusCarryTheirCaptionsShortcutsAndStates)
     EXPECT_EQ(window.TmrClock()->interval(), 100);
     EXPECT_EQ(window.Timer1()->interval(), 750);
     EXPECT_EQ(window.LabTime()->text(), QString(23, ' '));
+}
+
+// --- Layout and display changes ---------------------------------------------------------
+
+// The part of the table window that its holder shows, as the control sees it.
+QSize ShownTable(const QWidget& table)
+{
+    return table.geometry().intersected(table.parentWidget()->rect()).size();
+}
+
+TEST_F(GameWindowTest, TheWindowShowsExactlyTheTableThePuzzleIsCutFor)
+{
+    Start();
+    const QSize client = W().centralWidget()->size();
+    // The window was resized after the load and before the first puzzle: the
+    // table fills the window as it is shown, not as it was loaded.
+    EXPECT_EQ(W().SaveTableX, client.width() - 8);
+    EXPECT_EQ(m_puzzle->lTableX, client.width() - 8);
+    EXPECT_EQ(m_puzzle->lTableY, W().SaveTableY);
+    EXPECT_EQ(W().PicHoldPuzzle()->size(), QSize(client.width() - 4, W().SaveTableY + 4));
+    // A view larger than the table would leave a grey rim and make the
+    // control skip its first paint.
+    EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().SaveTableX, W().SaveTableY));
+    EXPECT_EQ(W().PuzzleWindow()->size(), W().PicHoldPuzzle()->size() - QSize(3, 3));
+    EXPECT_EQ(W().PicQXWStopSolving()->pos(),
+              W().PuzzleWindow()->mapTo(W().centralWidget(), QPoint(0, 0)));
+
+    // Once the puzzle is on the table, enlarging the window keeps the holder
+    // at the table's size.
+    W().resize(W().size() + QSize(120, 60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().SaveTableX, W().SaveTableY));
+    EXPECT_EQ(m_puzzle->startUps, 1);
+}
+
+TEST_F(GameWindowTest, ADisplayChangeOfTheColourClassMovesThePuzzleToTheOtherAlbums)
+{
+    Start();
+    // Paints check the display too: let every pending one run first.
+    QTest::qWait(100);
+    ASSERT_TRUE(Module().HighColour);
+    ASSERT_EQ(m_puzzle->lFrontAlbumIndex, 6);
+    const int restoresBefore = int(m_puzzle->restoredFrom.size());
+
+    // The screen turns to a palette display; the table control reports it.
+    m_album->lGetBitmapType = 1;
+    emit m_puzzle->DisplayChanged(8, 1024 + 768 * 65536);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(Module().HighColour);
+    EXPECT_EQ(m_puzzle->lFrontAlbumIndex, 7);
+    EXPECT_EQ(m_puzzle->lBackAlbumIndex, 7);
+    EXPECT_EQ(m_puzzle->saves.value(m_puzzle->saves.size() - 1), SavePath());
+    EXPECT_EQ(m_puzzle->restoredFrom.size(), restoresBefore + 1);
+    EXPECT_EQ(W().ScreenColorChange, 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(GameWindowTest, AReportOfAViewLargerThanTheTableAloneChangesNothing)
+{
+    Start();
+    QCoreApplication::processEvents();
+    const QStringList saves = m_puzzle->saves;
+    emit m_puzzle->DisplayChanged(0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_puzzle->saves, saves);
+    EXPECT_EQ(m_puzzle->startUps, 1);
+    EXPECT_TRUE(Module().HighColour);
 }
 
 TEST_F(GameWindowTest, SettingsReachTheMenusAndThePuzzle)
