@@ -93,7 +93,13 @@ int32_t AlbumForDisplay(int32_t album, bool highColour)
 
 QSize ZoomedBoxTop(QSize puzzlePicture)
 {
-    return puzzlePicture + QSize(2, 2);
+    const QSize frame(2, 2);
+    const QSize room = kZoomedBoxTop - frame;
+    if (puzzlePicture.isEmpty())
+        return kZoomedBoxTop;
+    if (puzzlePicture.width() <= room.width() && puzzlePicture.height() <= room.height())
+        return puzzlePicture + frame;
+    return puzzlePicture.scaled(room, Qt::KeepAspectRatio) + frame;
 }
 
 } // namespace qm::game

@@ -50,9 +50,11 @@ int32_t BoxTopAlbum(bool zoomed, bool highColour);
 int32_t AlbumForDisplay(int32_t album, bool highColour);
 
 // The panel's size: the small box-top picture with a one-pixel frame, and
-// zoomed the puzzle picture's size with the same frame, so that the whole
-// picture shows.
+// zoomed at most 414 x 311 pixels. A zoomed puzzle picture larger than that
+// is shown whole, scaled down with its proportions kept; a smaller one at its
+// own size. Both sizes include the frame.
 inline constexpr QSize kSmallBoxTop(162, 122);
+inline constexpr QSize kZoomedBoxTop(414, 311);
 QSize ZoomedBoxTop(QSize puzzlePicture);
 
 } // namespace qm::game

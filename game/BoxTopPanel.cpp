@@ -17,6 +17,16 @@ void BoxTopPanel::SetCursors(const QCursor& normal, const QCursor& dragging)
     setCursor(m_normalCursor);
 }
 
+void BoxTopPanel::SetSizes(QSize panelSize, QSize pictureSize)
+{
+    // The album control draws a picture at its own size with a strip of
+    // shadow to the right and below, as wide as the frame; the panel is
+    // that area, scaled when the picture is larger than the panel.
+    const QSize drawn = pictureSize + QSize(2, 2);
+    resize(panelSize);
+    SetBackingSize(drawn == panelSize ? QSize() : drawn);
+}
+
 void BoxTopPanel::PaintSurface(const QRect&) { }
 
 void BoxTopPanel::paintEvent(QPaintEvent* event)
@@ -28,11 +38,12 @@ void BoxTopPanel::paintEvent(QPaintEvent* event)
 void BoxTopPanel::DrawFrame()
 {
     // A raised frame: light along the top and left, black along the bottom
-    // and right, and a shadow line just inside the bottom and right.
+    // and right, and a shadow line just inside the bottom and right. The
+    // light is the 3-D highlight of the style, not the selection colour.
     QPainter painter(this);
     const int w = width();
     const int h = height();
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setPen(QPen(palette().color(QPalette::Light), 2));
     painter.drawLine(1, 1, w - 1, 1);
     painter.drawLine(1, 1, 1, h - 1);
     painter.setPen(QPen(Qt::black, 2));

@@ -18,6 +18,9 @@ public:
     QPoint GrabOffset() const { return m_grab; }
     bool Dragging() const { return m_dragging; }
     void SetCursors(const QCursor& normal, const QCursor& dragging);
+    // Shows the panel at panelSize with the album's pictures of pictureSize
+    // drawn into it; larger pictures are shown whole, scaled to the panel.
+    void SetSizes(QSize panelSize, QSize pictureSize);
 
 signals:
     void pressed();

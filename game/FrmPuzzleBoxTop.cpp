@@ -40,14 +40,15 @@ QSize FrmPuzzle::BoxTopPictureSize() const
 
 void FrmPuzzle::BoxTopZoomIn()
 {
-    // The whole puzzle picture, framed.
-    m_picBoxTop->resize(ZoomedBoxTop(BoxTopPictureSize()));
+    // The whole puzzle picture, framed, scaled down to the zoomed size.
+    const QSize picture = BoxTopPictureSize();
+    m_picBoxTop->SetSizes(ZoomedBoxTop(picture), picture);
     m_boxTopAlbum = BoxTopAlbum(true, Module().HighColour);
 }
 
 void FrmPuzzle::BoxTopZoomOut()
 {
-    m_picBoxTop->resize(kSmallBoxTop);
+    m_picBoxTop->SetSizes(kSmallBoxTop, kSmallBoxTop - QSize(2, 2));
     m_boxTopAlbum = BoxTopAlbum(false, Module().HighColour);
 }
 

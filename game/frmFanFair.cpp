@@ -42,7 +42,6 @@ frmFanFair::frmFanFair(QWidget* parent) : QDialog(parent)
     m_labStatistics = MakeLabel("labStatistics", this);
     QFont bold = m_labStatistics->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
     m_labStatistics->setFont(bold);
     m_lblDescription = MakeLabel("lblDescription", this);
 

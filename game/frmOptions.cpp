@@ -82,21 +82,18 @@ void ColourSwatch::SetSelected(bool selected)
 
 void ColourSwatch::paintEvent(QPaintEvent*)
 {
+    // Every swatch has a thin dark frame round its colour; the selected one
+    // is also ringed in the highlight colour, so that the choice shows even on
+    // the black and the white swatch.
     QPainter painter(this);
     const QRect all = rect();
     const QPalette& pal = palette();
-    if (m_selected) {
-        // Sunken: dark above and left, light below and right, twice.
-        painter.fillRect(all, pal.color(QPalette::Dark));
-        painter.fillRect(all.adjusted(1, 1, 0, 0), pal.color(QPalette::Light));
-        painter.fillRect(all.adjusted(1, 1, -1, -1), pal.color(QPalette::Shadow));
-        painter.fillRect(all.adjusted(2, 2, -1, -1), pal.color(QPalette::Midlight));
-        painter.fillRect(all.adjusted(2, 2, -2, -2), Colour());
-    } else {
-        painter.fillRect(all, pal.color(QPalette::Window));
-        painter.fillRect(all.adjusted(2, 2, -2, -2), pal.color(QPalette::Dark));
-        painter.fillRect(all.adjusted(3, 3, -3, -3), Colour());
-    }
+    painter.fillRect(all, pal.color(QPalette::Window));
+    if (m_selected)
+        painter.fillRect(all, pal.color(QPalette::Highlight));
+    const QRect framed = all.adjusted(2, 2, -2, -2);
+    painter.fillRect(framed, m_selected ? pal.color(QPalette::Shadow) : pal.color(QPalette::Dark));
+    painter.fillRect(framed.adjusted(1, 1, -1, -1), Colour());
 }
 
 void ColourSwatch::mousePressEvent(QMouseEvent*)

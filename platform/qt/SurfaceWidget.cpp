@@ -51,8 +51,19 @@ std::unique_ptr<WindowDC> SurfaceWidget::GetDC()
 
 void SurfaceWidget::Released(const QRect& drawn)
 {
-    if (!m_painting && !drawn.isEmpty())
+    if (m_painting || drawn.isEmpty())
+        return;
+    if (m_backing.size() == size())
         update(drawn);
+    else
+        update(); // a scaled backing: the drawn area lands elsewhere in the window
+}
+
+void SurfaceWidget::SetBackingSize(QSize size)
+{
+    m_fixedBacking = size;
+    ResizeBacking(size.isEmpty() ? this->size() : size);
+    update();
 }
 
 void SurfaceWidget::PaintSurface(const QRect&) { }
@@ -63,12 +74,18 @@ void SurfaceWidget::paintEvent(QPaintEvent* event)
     PaintSurface(event->rect());
     m_painting = false;
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_backing, event->rect());
+    if (m_backing.size() == size()) {
+        painter.drawImage(event->rect(), m_backing, event->rect());
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), m_backing);
 }
 
 void SurfaceWidget::resizeEvent(QResizeEvent* event)
 {
-    ResizeBacking(event->size());
+    if (m_fixedBacking.isEmpty())
+        ResizeBacking(event->size());
 }
 
 void SurfaceWidget::ResizeBacking(QSize size)

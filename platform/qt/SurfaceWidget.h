@@ -31,6 +31,12 @@ public:
     std::unique_ptr<WindowDC> GetDC() override;
     const QImage& Backing() const { return m_backing; }
 
+    // Holds the backing image at a fixed size, whatever the window's size:
+    // what is drawn into it is shown scaled to the window, so a window
+    // smaller than the pictures drawn into it still shows them whole. An
+    // empty size lets the backing follow the window again.
+    void SetBackingSize(QSize size);
+
 protected:
     // Called at the start of every paint with the area to paint.
     virtual void PaintSurface(const QRect& dirty);
@@ -44,6 +50,7 @@ private:
     void ResizeBacking(QSize size);
 
     QImage m_backing;
+    QSize m_fixedBacking;
     int32_t m_handle = 0;
     bool m_painting = false;
 };

@@ -1,10 +1,16 @@
 // The box top's rules: the edge codes and where the panel snaps, the album
 // by size and colour class, the panel sizes.
 #include "QtTestApp.h"
+#include "WindowFakes.h"
 #include "game/BoxTop.h"
+#include "game/BoxTopPanel.h"
 #include "game/QmUtilities.h"
+#include "platform/DeviceContext.h"
+
+#include <QImage>
 
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -92,10 +98,89 @@ TEST(BoxTopAlbums, SmallAndZoomedByColourClass)
     EXPECT_EQ(AlbumForDisplay(40, true), 40);
 }
 
-TEST(BoxTopSizes, TheZoomedPanelShowsTheWholePuzzlePicture)
+struct ZoomCase {
+    const char* name;
+    QSize picture;
+    QSize panel;
+};
+
+class BoxTopZoomTest : public ::testing::TestWithParam<ZoomCase> { };
+
+TEST_P(BoxTopZoomTest, TheZoomedPanelHoldsTheWholePictureWithinItsDesignedSize)
+{
+    EXPECT_EQ(ZoomedBoxTop(GetParam().picture), GetParam().panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BoxTopZoomTest,
+    ::testing::Values(ZoomCase { "FourByThreeScaledToTheDesign", QSize(800, 600), QSize(414, 311) },
+                      ZoomCase { "SmallerPictureAtItsOwnSize", QSize(320, 240), QSize(322, 242) },
+                      ZoomCase { "ExactFit", QSize(412, 309), QSize(414, 311) },
+                      ZoomCase { "WidePictureKeepsItsProportions", QSize(1000, 400), QSize(414, 166) },
+                      ZoomCase { "TallPictureKeepsItsProportions", QSize(300, 900), QSize(105, 311) },
+                      ZoomCase { "UnknownSizeTakesTheDesign", QSize(), QSize(414, 311) }),
+    [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+
+TEST(BoxTopSizes, SmallPanelFramesTheSmallPicture)
 {
     EXPECT_EQ(kSmallBoxTop, QSize(162, 122));
-    EXPECT_EQ(ZoomedBoxTop(QSize(800, 600)), QSize(802, 602));
+    EXPECT_EQ(kZoomedBoxTop, QSize(414, 311));
+}
+
+// Draws a 5-5-5 picture into the panel as the album control does: at its own
+// size from the top-left corner; its right quarter red, the rest blue.
+void DrawQuarteredPicture(BoxTopPanel& panel, QSize size)
+{
+    const int pitch = (size.width() + 1) / 2 * 2;
+    std::vector<uint16_t> rows(static_cast<size_t>(pitch) * size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            rows[static_cast<size_t>(y) * pitch + x] = x >= size.width() * 3 / 4 ? 0x7C00 : 0x001F;
+    DibTransfer transfer;
+    transfer.bits = rows.data();
+    transfer.width = size.width();
+    transfer.height = size.height();
+    transfer.destination = Rect { 0, 0, size.width(), size.height() };
+    panel.GetDC()->DrawDib(transfer);
+}
+
+bool Reddish(QRgb c)
+{
+    return qRed(c) > 200 && qBlue(c) < 60;
+}
+bool Bluish(QRgb c)
+{
+    return qBlue(c) > 200 && qRed(c) < 60;
+}
+
+TEST(BoxTopPanelPicture, AZoomedPanelShowsALargerPictureWholeScaledDown)
+{
+    WithApplication app;
+    BoxTopPanel panel;
+    const QSize picture(800, 600);
+    panel.SetSizes(ZoomedBoxTop(picture), picture);
+    ASSERT_EQ(panel.size(), QSize(414, 311));
+    DrawQuarteredPicture(panel, picture);
+    const QImage shown = panel.grab().toImage();
+    // The red right quarter reaches the panel's right side, inside its frame.
+    EXPECT_TRUE(Reddish(shown.pixel(395, 150))) << std::hex << shown.pixel(395, 150);
+    EXPECT_TRUE(Reddish(shown.pixel(320, 150))) << std::hex << shown.pixel(320, 150);
+    EXPECT_TRUE(Bluish(shown.pixel(290, 150))) << std::hex << shown.pixel(290, 150);
+    EXPECT_TRUE(Bluish(shown.pixel(20, 290))) << std::hex << shown.pixel(20, 290);
+}
+
+TEST(BoxTopPanelPicture, ASmallPanelShowsItsPicturePixelForPixel)
+{
+    WithApplication app;
+    BoxTopPanel panel;
+    panel.SetSizes(QSize(200, 160), QSize(800, 600));
+    panel.SetSizes(kSmallBoxTop, kSmallBoxTop - QSize(2, 2));
+    ASSERT_EQ(panel.size(), kSmallBoxTop);
+    DrawQuarteredPicture(panel, QSize(160, 120));
+    const QImage shown = panel.grab().toImage();
+    EXPECT_TRUE(Bluish(shown.pixel(119, 60)));
+    EXPECT_TRUE(Reddish(shown.pixel(120, 60)));
+    EXPECT_TRUE(Reddish(shown.pixel(150, 60)));
 }
 
 } // namespace

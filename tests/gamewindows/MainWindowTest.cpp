@@ -196,10 +196,13 @@ TEST_F(MainWindowTest, TheBoxTopStartsSmallAndZoomsToTheWholePuzzlePicture)
     ASSERT_TRUE(Panel().isVisible());
     EXPECT_EQ(Panel().size(), QSize(162, 122));
     W().mnuoptionsitem_Click(8);
-    EXPECT_EQ(Panel().size(), QSize(802, 602));
+    // The 800 x 600 puzzle picture, whole, in the designed zoomed size.
+    EXPECT_EQ(Panel().size(), QSize(414, 311));
+    EXPECT_EQ(Panel().Backing().size(), QSize(802, 602));
     EXPECT_EQ(m_album->drawn.back().album, 6);
     W().mnuoptionsitem_Click(8);
     EXPECT_EQ(Panel().size(), QSize(162, 122));
+    EXPECT_EQ(Panel().Backing().size(), QSize(162, 122));
 }
 
 TEST_F(MainWindowTest, ARightClickOrADoubleClickTurnsTheBoxTopOver)

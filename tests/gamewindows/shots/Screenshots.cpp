@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
