@@ -7,16 +7,6 @@
 
 namespace qm::picwin {
 
-namespace {
-
-Point PointOf(const QMouseEvent& event)
-{
-    const QPoint p = event.position().toPoint();
-    return { p.x(), p.y() };
-}
-
-} // namespace
-
 MsyWnWindow::MsyWnWindow(CMsyWnCtrl& control, QWidget* parent) : SurfaceWidget(parent), m_control(&control)
 {
     // Movement is reported with no button held as well.
@@ -39,22 +29,14 @@ void MsyWnWindow::PaintSurface(const QRect&)
 
 void MsyWnWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_control)
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_control->OnLButtonDown(MouseKeyFlagsOf(*event), PointOf(*event));
-    else if (event->button() == Qt::RightButton)
-        m_control->OnRButtonDown(MouseKeyFlagsOf(*event), PointOf(*event));
+    if (m_control)
+        SendButtonDown(*m_control, *event);
 }
 
 void MsyWnWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_control)
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_control->OnLButtonUp(MouseKeyFlagsOf(*event), PointOf(*event));
-    else if (event->button() == Qt::RightButton)
-        m_control->OnRButtonUp(MouseKeyFlagsOf(*event), PointOf(*event));
+    if (m_control)
+        SendButtonUp(*m_control, *event);
 }
 
 // Qt delivers a double click as press, release, double click, release: the

@@ -24,6 +24,12 @@ uint32_t MouseKeyFlagsOf(const QMouseEvent& event)
     return flags;
 }
 
+Point PointOf(const QMouseEvent& event)
+{
+    const QPoint p = event.position().toPoint();
+    return { p.x(), p.y() };
+}
+
 int16_t VirtualKeyOf(int qtKey)
 {
     // Letters and digits share their codes with upper-case ASCII.

@@ -2,6 +2,8 @@
 // flags of a mouse message, virtual-key codes and the stock events' shift
 // state.
 #pragma once
+#include "platform/Geometry.h"
+
 #include <QMouseEvent>
 
 #include <cstdint>
@@ -12,6 +14,28 @@ namespace qm {
 // button-up message reports them, without the released button) and the
 // Shift and Ctrl keys.
 uint32_t MouseKeyFlagsOf(const QMouseEvent& event);
+
+// The position of a mouse event in the window's pixels.
+Point PointOf(const QMouseEvent& event);
+
+// Sends the press or release of the left or right button to the control's
+// handler of that name (OnLButtonDown, OnRButtonUp, ...); other buttons do
+// nothing.
+template <typename Control> void SendButtonDown(Control& control, const QMouseEvent& event)
+{
+    if (event.button() == Qt::LeftButton)
+        control.OnLButtonDown(MouseKeyFlagsOf(event), PointOf(event));
+    else if (event.button() == Qt::RightButton)
+        control.OnRButtonDown(MouseKeyFlagsOf(event), PointOf(event));
+}
+
+template <typename Control> void SendButtonUp(Control& control, const QMouseEvent& event)
+{
+    if (event.button() == Qt::LeftButton)
+        control.OnLButtonUp(MouseKeyFlagsOf(event), PointOf(event));
+    else if (event.button() == Qt::RightButton)
+        control.OnRButtonUp(MouseKeyFlagsOf(event), PointOf(event));
+}
 
 // The virtual-key code of a Qt key, or 0 for a key that has none here.
 int16_t VirtualKeyOf(int qtKey);

@@ -11,12 +11,6 @@ namespace qm::puzzle {
 
 namespace {
 
-Point PointOf(const QMouseEvent& event)
-{
-    const QPoint p = event.position().toPoint();
-    return { p.x(), p.y() };
-}
-
 Rect RectOf(const QRect& r)
 {
     return { r.left(), r.top(), r.right() + 1, r.bottom() + 1 };
@@ -78,22 +72,14 @@ void QvrPuzleWindow::resizeEvent(QResizeEvent*)
 
 void QvrPuzleWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_control)
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_control->OnLButtonDown(MouseKeyFlagsOf(*event), PointOf(*event));
-    else if (event->button() == Qt::RightButton)
-        m_control->OnRButtonDown(MouseKeyFlagsOf(*event), PointOf(*event));
+    if (m_control)
+        SendButtonDown(*m_control, *event);
 }
 
 void QvrPuzleWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_control)
-        return;
-    if (event->button() == Qt::LeftButton)
-        m_control->OnLButtonUp(MouseKeyFlagsOf(*event), PointOf(*event));
-    else if (event->button() == Qt::RightButton)
-        m_control->OnRButtonUp(MouseKeyFlagsOf(*event), PointOf(*event));
+    if (m_control)
+        SendButtonUp(*m_control, *event);
 }
 
 // Qt delivers a double click as press, release, double click, release: the
