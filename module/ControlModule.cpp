@@ -3,10 +3,8 @@
 #include "picwin/MsyWnWindow.h"
 #include "render/album/SuperCtrl.h"
 
-#if QM_HAVE_PUZZLE
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"
-#endif
 
 #include <QWidget>
 
@@ -32,16 +30,6 @@ const QUuid kQvrPuzleIds[4] = { QUuid("{075E5D79-0652-4845-8176-687F566AC98A}"),
                                 QUuid("{D2E99245-31C7-4204-8819-6ACB26ADC4E8}"),
                                 QUuid("{7856DFEF-8CE9-4437-92F8-0EDF40D4D862}") };
 
-const QMetaObject* PuzzleMeta()
-{
-#if QM_HAVE_PUZZLE
-    return &puzzle::CQvrPuzleCtrl::staticMetaObject;
-#else
-    // TODO(controls): the puzzle control is not built into the module yet.
-    return nullptr;
-#endif
-}
-
 int g_liveControls = 0;
 
 std::unique_ptr<QObject> NewControl(const ControlClass& c)
@@ -51,10 +39,8 @@ std::unique_ptr<QObject> NewControl(const ControlClass& c)
         control = std::make_unique<album::CSuperCtrl>();
     else if (c.meta == &picwin::CMsyWnCtrl::staticMetaObject)
         control = std::make_unique<picwin::CMsyWnCtrl>();
-#if QM_HAVE_PUZZLE
     else if (c.meta == &puzzle::CQvrPuzleCtrl::staticMetaObject)
         control = std::make_unique<puzzle::CQvrPuzleCtrl>();
-#endif
     return control;
 }
 
@@ -76,7 +62,7 @@ const std::vector<ControlClass>& ControlClasses()
           kMsyWnIds[2], kMsyWnIds[3], &picwin::CMsyWnCtrl::staticMetaObject },
         { "QvrPuzle", "CQvrPuzleCtrl", "HGPUZZL.QvrPuzleCtrl.1", 5, "QvrPuzle Control", 3,
           "HGPUZZL.QvrPuzlePropPage.1", 6, "QvrPuzle Property Page", 102, "General", "_DQvrPuzle",
-          "_DQvrPuzleEvents", kQvrPuzleIds[0], kQvrPuzleIds[1], kQvrPuzleIds[2], kQvrPuzleIds[3], PuzzleMeta() },
+          "_DQvrPuzleEvents", kQvrPuzleIds[0], kQvrPuzleIds[1], kQvrPuzleIds[2], kQvrPuzleIds[3], &puzzle::CQvrPuzleCtrl::staticMetaObject },
     };
     return classes;
 }
@@ -92,7 +78,7 @@ const ControlClass* FindControlClass(const QString& progId)
 std::unique_ptr<QObject> CreateControl(const QString& progId)
 {
     const ControlClass* c = FindControlClass(progId);
-    if (!c || !c->meta)
+    if (!c)
         return nullptr;
     std::unique_ptr<QObject> control = NewControl(*c);
     if (control) {
@@ -106,10 +92,8 @@ QWidget* CreateControlWindow(QObject& control, QWidget* parent)
 {
     if (auto* picture = qobject_cast<picwin::CMsyWnCtrl*>(&control))
         return new picwin::MsyWnWindow(*picture, parent);
-#if QM_HAVE_PUZZLE
     if (auto* table = qobject_cast<puzzle::CQvrPuzleCtrl*>(&control))
         return new puzzle::QvrPuzleWindow(*table, parent);
-#endif
     // The album control has no face.
     return nullptr;
 }
