@@ -304,8 +304,9 @@ TEST(QtDisplayProbe, SiteInstallsTheScreenProbe)
     const DisplayFormat screen = QtScreenFormat();
     EXPECT_EQ(screen.bitsPerPixel, QGuiApplication::primaryScreen()->depth());
     // The installed probe answers the same (unless the override is set).
-    if (!DisplayOverride())
+    if (!DisplayOverride()) {
         EXPECT_EQ(CurrentDisplayFormat(), screen);
+    }
 }
 
 } // namespace
