@@ -3,6 +3,7 @@
 // solving, the demonstration, the busy guard and the deferred exit, the
 // menus, help and the splash.
 #include "FakeControls.h"
+#include "RecordingWindows.h"
 
 #include "QtTestApp.h"
 #include "game/FrmPuzzle.h"
@@ -27,57 +28,6 @@ namespace {
 
 using test::FakeAlbum;
 using test::FakePuzzle;
-
-struct RecordingWindows : PuzzleWindows {
-    struct FanFairShown {
-        QString statistics, description;
-    };
-    std::vector<FanFairShown> fanFairs;
-    int selects = 0;
-    int selectFront = -1, selectBack = -1, selectAlbum = 6;
-    int optionsOpened = 0;
-    bool optionsNoDifficulty = false;
-    std::function<void()> onOptions;
-    int abouts = 0;
-    QStringList wallpapers;
-    bool busy = false;
-    int busyStarts = 0, busySteps = 0, busyStops = 0, closes = 0;
-
-    void SelectImage(FrmPuzzle& main) override
-    {
-        ++selects;
-        main.NewFrontPicture = selectFront;
-        main.NewBackPicture = selectBack;
-        main.NewAlbum = selectAlbum;
-    }
-    void Options(FrmPuzzle&, bool noDifficulty) override
-    {
-        ++optionsOpened;
-        optionsNoDifficulty = noDifficulty;
-        Module().OptionsChanged = false;
-        if (onOptions)
-            onOptions();
-    }
-    void FanFair(FrmPuzzle&, const QString& statistics, const QString& description) override
-    {
-        fanFairs.push_back({ statistics, description });
-    }
-    void About(FrmPuzzle&) override { ++abouts; }
-    void SavePicture(FrmPuzzle&, const QString& inFile) override { wallpapers << inFile; }
-    void BusyStartAnimation(FrmPuzzle&) override
-    {
-        busy = true;
-        ++busyStarts;
-    }
-    void BusyStopAnimation() override
-    {
-        busy = false;
-        ++busyStops;
-    }
-    bool BusyVisible() const override { return busy; }
-    void BusyStep() override { ++busySteps; }
-    void CloseAll() override { ++closes; }
-};
 
 class GameWindowTest : public ::testing::Test {
 protected:

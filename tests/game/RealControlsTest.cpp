@@ -1,0 +1,423 @@
+// The main window with the real controls of the control module on a small
+// picture library made here: the first puzzle with and without a save file,
+// random puzzles and replays cut by the real cutter, automatic solving to the
+// end with the congratulations' statistics, the demonstration around the
+// player's own puzzle, and an exit asked for while a puzzle is being cut.
+// What the stand-in tests cannot show: the real control's events arriving in
+// the middle of its work, its counters, its save file, its table window.
+#include "RecordingWindows.h"
+
+#include "QtTestApp.h"
+#include "fixtures/PuzzlePictures.h"
+#include "game/FrmPuzzle.h"
+#include "module/ControlModule.h"
+#include "platform/MessageBox.h"
+#include "puzzle/PuzzleControl.h"
+#include "tools/mcowriter/McoWriter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace qm::game {
+namespace {
+
+using qm::test::Picture15;
+
+constexpr int kPictureWidth = 160;
+constexpr int kPictureHeight = 120;
+// Columns and rows of the die of each level: small puzzles that solve in a
+// few ticks.
+constexpr int kDieGrid[5][2] = { { 2, 2 }, { 3, 2 }, { 3, 3 }, { 4, 3 }, { 4, 4 } };
+
+mco::PictureSource Source(std::string name, const Picture15& picture)
+{
+    return { std::move(name), picture.width, picture.height, picture.pixels };
+}
+
+// A picture description as the game reads it: fields separated by "`~",
+// the title in the first two, the note in the fifth.
+std::string Description(int picture)
+{
+    return "Title " + std::to_string(picture) + "`~Sub " + std::to_string(picture) + "`~`~`~Note "
+        + std::to_string(picture);
+}
+
+// The albums the game uses by number: 0 names the settings section, album 2
+// holds 11 pictures (two for random puzzles), 4/5 the small box tops with
+// the descriptions, 6/7 the puzzle pictures, 16/17 the demonstration's
+// tables and 20 to 24 one die for each level.
+std::vector<mco::AlbumSource> GameAlbums()
+{
+    std::vector<mco::AlbumSource> albums(25);
+    for (size_t a = 0; a < albums.size(); ++a)
+        albums[a].name = "album " + std::to_string(a);
+    albums[0].name = "  Test Photos  ";
+    albums[0].pictures.push_back(Source("settings", qm::test::Plain(8, 8, 0)));
+    for (int i = 0; i < 11; ++i)
+        albums[2].pictures.push_back(Source("random " + std::to_string(i), qm::test::Plain(8, 8, uint16_t(i))));
+    for (int album : { 4, 5 })
+        for (int i = 0; i < 3; ++i)
+            albums[album].pictures.push_back(Source(Description(i), qm::test::Landscape(40, 30, uint32_t(i))));
+    for (int album : { 6, 7 })
+        for (int i = 0; i < 3; ++i)
+            albums[album].pictures.push_back(
+                Source(Description(i), qm::test::Landscape(kPictureWidth, kPictureHeight, uint32_t(i))));
+    for (int album : { 16, 17 })
+        for (int i = 0; i < 4; ++i)
+            albums[album].pictures.push_back(Source("table", qm::test::Gradient(400, 300, i)));
+    for (int level = 0; level < 5; ++level)
+        albums[20 + level].pictures.push_back(
+            Source("die", qm::test::JigsawDie(kPictureWidth, kPictureHeight, kDieGrid[level][0], kDieGrid[level][1],
+                                              uint32_t(level + 1))));
+    return albums;
+}
+
+class RealControlsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_library = new QTemporaryDir;
+        const auto built = mco::BuildLibrary(GameAlbums());
+        ASSERT_TRUE(mco::WriteFile(s_library->filePath("Photos.MCO").toStdString(), built.bytes));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_library;
+        s_library = nullptr;
+    }
+
+    void SetUp() override
+    {
+        qm::test::TestApp();
+        ResetModule();
+        qputenv("QUILTMARK_DISPLAY", "555");
+        ASSERT_TRUE(m_data.isValid() && m_settings.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+        m_previousBox = SetMessageBoxHandler([this](const MessageRequest& r) {
+            m_boxes.push_back(r);
+            return MessageAnswer::Ignore;
+        });
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetMessageBoxHandler(m_previousBox);
+        ResetModule();
+        qunsetenv("QUILTMARK_DISPLAY");
+    }
+
+    GameEnvironment Environment()
+    {
+        GameEnvironment env;
+        env.programPath = s_library->path();
+        env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
+        env.createControlWindow = [](QObject& control, QWidget* parent) {
+            return module::CreateControlWindow(control, parent);
+        };
+        env.clockSeconds = [this] { return m_now; };
+        env.saveFolder = m_data.path();
+        env.windows = m_windows;
+        return env;
+    }
+
+    // Loads the window, shows it and runs the first activation; the timers
+    // are ticked by the test.
+    void Start()
+    {
+        m_window = std::make_unique<FrmPuzzle>(Environment());
+        ASSERT_TRUE(m_window->Load());
+        m_reports = std::make_unique<QSignalSpy>(Puzzle(), SIGNAL(DisplayChanged(int, int)));
+        ASSERT_TRUE(m_reports->isValid());
+        m_window->resize(900, 700);
+        m_window->show();
+        m_window->Activate();
+        m_window->Timer1()->stop();
+        m_window->TmrClock()->stop();
+        QTest::qWait(20);
+    }
+
+    FrmPuzzle& W() { return *m_window; }
+    QObject* Puzzle() { return W().QvrPuzle1().Object(); }
+    int Long(const char* name) { return W().QvrPuzle1().Long(name); }
+    int Pieces() { return Long("lNumberOfPieces"); }
+    int DieCells(int level) { return kDieGrid[level][0] * kDieGrid[level][1]; }
+    QString SavePath() const { return m_data.filePath("Photos.SAV"); }
+
+    struct PuzzleKey {
+        int frontAlbum, front, back, dieAlbum, die, rotation;
+        bool operator==(const PuzzleKey&) const = default;
+    };
+    PuzzleKey Key()
+    {
+        return { Long("lFrontAlbumIndex"), Long("lFrontPictureIndex"), Long("lBackPictureIndex"),
+                 Long("lDieAlbumIndex"),   Long("lDiePictureIndex"),   Long("lDieRotate") };
+    }
+
+    // Ticks Timer1 until the puzzle is one piece; answers the ticks.
+    int TickUntilSolved(int most = 60)
+    {
+        int ticks = 0;
+        while (Pieces() > 1 && ticks < most) {
+            W().Timer1_Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    static QTemporaryDir* s_library;
+    QTemporaryDir m_data, m_settings;
+    std::shared_ptr<RecordingWindows> m_windows = std::make_shared<RecordingWindows>();
+    std::unique_ptr<FrmPuzzle> m_window;
+    std::unique_ptr<QSignalSpy> m_reports;
+    int64_t m_now = 5000;
+    std::vector<MessageRequest> m_boxes;
+    MessageBoxHandler m_previousBox;
+};
+
+QTemporaryDir* RealControlsTest::s_library = nullptr;
+
+TEST_F(RealControlsTest, WithoutASaveFileARandomEasyPuzzleFillsTheTable)
+{
+    Start();
+    EXPECT_EQ(Module().SettingsSection, "Test Photos");
+    EXPECT_EQ(Module().RandomPictureCount, 2);
+    EXPECT_TRUE(Module().HighColour);
+    EXPECT_FALSE(W().FirstPuzzle());
+    EXPECT_EQ(Key().frontAlbum, 6);
+    EXPECT_EQ(Key().front, 1);
+    EXPECT_EQ(Key().back, 2);
+    EXPECT_EQ(Key().dieAlbum, 20);
+    EXPECT_EQ(Pieces(), DieCells(0));
+    EXPECT_EQ(Long("lOriginalNumberOfPieces"), DieCells(0));
+    EXPECT_EQ(W().TotalPieces, DieCells(0));
+    EXPECT_EQ(Long("lTableX"), W().SaveTableX);
+    EXPECT_EQ(Long("lTableY"), W().SaveTableY);
+    EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - Title 1 Sub 1");
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Easy");
+    EXPECT_EQ(W().LabMessage()->text(), "Select a puzzle piece with your mouse and drag it.");
+    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_TRUE(m_boxes.empty());
+    // The table window shows the whole table and no more, also after the
+    // window has grown: the control never reports a view larger than its
+    // table (and so never skips a paint).
+    W().resize(W().size() + QSize(100, 50));
+    QTest::qWait(20);
+    W().QvrPuzle1().Set("lRefreshWindow", 1);
+    EXPECT_EQ(m_reports->count(), 0);
+    EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(), QSize(W().SaveTableX, W().SaveTableY));
+}
+
+TEST_F(RealControlsTest, ExitSavesThePuzzleAndTheNextStartTakesItOver)
+{
+    Start();
+    const PuzzleKey key = Key();
+    W().mnuHintsItem_Click(0); // one piece carried home
+    ASSERT_EQ(Long("lNumberOfComputerAssists"), 1);
+    m_now += 65;
+    W().TimerMode(1);
+    W().tmrClock_Timer();
+    m_now += 65;
+    W().tmrClock_Timer();
+    ASSERT_EQ(W().CurrentSeconds, 65);
+    W().mnuPuzzleItem_Click(11); // Exit and Save
+    EXPECT_FALSE(W().isVisible());
+    ASSERT_TRUE(QFile::exists(SavePath()));
+    m_window.reset();
+    ResetModule();
+
+    Start();
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
+    EXPECT_EQ(Pieces(), DieCells(0));
+    EXPECT_EQ(W().CurrentSeconds, 65);
+    EXPECT_EQ(W().LabTime()->text(), "00:01:05");
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Easy");
+    EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - Title 1 Sub 1");
+    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_FALSE(W().PuzzleDone());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(RealControlsTest, ReplayCutsTheSameDieTheSameWayAgain)
+{
+    Start();
+    W().mnuHintsItem_Click(0);
+    W().mnuHintsItem_Click(0);
+    const PuzzleKey key = Key();
+    ASSERT_EQ(Long("lNumberOfComputerAssists"), 2);
+
+    W().mnuPuzzleItem_Click(4);
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(Pieces(), DieCells(0));
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 0);
+    EXPECT_EQ(W().CurrentSeconds, 0);
+    EXPECT_FALSE(W().PuzzleDone());
+    // Not the first puzzle: the busy window ran during the cut, one frame
+    // for each progress report, and is gone.
+    EXPECT_EQ(m_windows->busyStarts, 1);
+    EXPECT_GE(m_windows->busySteps, DieCells(0));
+    EXPECT_FALSE(m_windows->busy);
+    EXPECT_EQ(W().BusyCount(), 0);
+}
+
+TEST_F(RealControlsTest, SolvePuzzlePlacesOnePiecePerTickToTheEndAndSwitchesItselfOff)
+{
+    Start();
+    W().mnuHintsItem_Click(1);
+    ASSERT_TRUE(W().HintsItem(1)->isChecked());
+    EXPECT_FALSE(W().PicQXWStopSolving()->isHidden());
+    EXPECT_FALSE(W().HintsAllFaceUp()->isEnabled());
+
+    int ticks = 0;
+    while (Pieces() > 1 && ticks < 30) {
+        const int assists = Long("lNumberOfComputerAssists");
+        W().Timer1_Timer();
+        ++ticks;
+        ASSERT_EQ(Long("lNumberOfComputerAssists"), assists + 1) << "tick " << ticks;
+    }
+    ASSERT_EQ(Pieces(), 1);
+    EXPECT_LE(ticks, DieCells(0));
+
+    EXPECT_FALSE(W().HintsItem(1)->isChecked());
+    EXPECT_TRUE(W().PicQXWStopSolving()->isHidden());
+    EXPECT_FALSE(W().HintsItem(0)->isEnabled());
+    EXPECT_FALSE(W().HintsItem(1)->isEnabled());
+    EXPECT_TRUE(W().PuzzleDone());
+    EXPECT_FALSE(W().ClockRunning());
+    ASSERT_EQ(m_windows->fanFairs.size(), 1u);
+    EXPECT_EQ(m_windows->fanFairs[0].statistics,
+              QString("You have solved Title 1 Sub 1!\n\nYou connected 0 out of %1 pieces with %2 hints in 00:00:00.")
+                  .arg(DieCells(0))
+                  .arg(ticks));
+    EXPECT_EQ(m_windows->fanFairs[0].description, "Note 1");
+
+    // Later ticks leave the finished puzzle alone.
+    W().Timer1_Timer();
+    W().Timer1_Timer();
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), ticks);
+    EXPECT_EQ(m_windows->fanFairs.size(), 1u);
+    EXPECT_EQ(W().LabMessage()->text(), "Choose item from the Puzzle menu to play a puzzle or Exit.");
+}
+
+TEST_F(RealControlsTest, TheDemonstrationPlaysOnAndGivesThePlayerTheirPuzzleBack)
+{
+    Start();
+    W().mnuHintsItem_Click(0);
+    m_now += 30;
+    W().TimerMode(1);
+    W().tmrClock_Timer();
+    m_now += 30;
+    W().tmrClock_Timer();
+    const PuzzleKey player = Key();
+    const int seconds = W().CurrentSeconds;
+    ASSERT_EQ(seconds, 30);
+
+    W().mnuPuzzleItem_Click(10);
+    ASSERT_TRUE(Module().DemoMode);
+    EXPECT_EQ(Long("lTableAlbumIndex"), 16);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 0);
+    EXPECT_EQ(Pieces(), Long("lOriginalNumberOfPieces"));
+    const int demoLevel = Long("lDieAlbumIndex") - 20;
+    ASSERT_GE(demoLevel, 0);
+    ASSERT_LE(demoLevel, 4);
+    EXPECT_EQ(Pieces(), DieCells(demoLevel));
+
+    // Timer1 solves the demonstration's puzzle, then starts another one a
+    // second after it is complete.
+    TickUntilSolved();
+    ASSERT_EQ(Pieces(), 1);
+    EXPECT_TRUE(m_windows->fanFairs.empty());
+    QSignalSpy cuts(Puzzle(), SIGNAL(CutAnotherPiece(double)));
+    W().Timer1_Timer(); // 750 ms
+    EXPECT_EQ(cuts.count(), 0);
+    W().Timer1_Timer(); // 1500 ms
+    EXPECT_GT(cuts.count(), 0);
+    EXPECT_GT(Pieces(), 1);
+
+    W().mnuPuzzleItem_Click(10);
+    EXPECT_FALSE(Module().DemoMode);
+    EXPECT_EQ(Key(), player);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
+    EXPECT_EQ(Long("lTableAlbumIndex"), 0);
+    EXPECT_EQ(W().SecondsUsed, seconds);
+    EXPECT_EQ(W().CurrentSeconds, seconds);
+    EXPECT_TRUE(W().HintsMenu()->isEnabled());
+
+    // The player's puzzle is the one saved at exit.
+    W().mnuPuzzleItem_Click(11);
+    m_window.reset();
+    ResetModule();
+    Start();
+    EXPECT_EQ(Key(), player);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
+}
+
+TEST_F(RealControlsTest, ExitDuringTheDemonstrationSavesThePlayersPuzzle)
+{
+    Start();
+    W().mnuHintsItem_Click(0);
+    const PuzzleKey player = Key();
+    W().mnuPuzzleItem_Click(10);
+    TickUntilSolved(3);
+    W().mnuPuzzleItem_Click(11);
+    EXPECT_FALSE(W().isVisible());
+    m_window.reset();
+    ResetModule();
+
+    Start();
+    EXPECT_FALSE(Module().DemoMode);
+    EXPECT_EQ(Key(), player);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
+}
+
+TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTheNewPuzzle)
+{
+    Start();
+    W().mnuHintsItem_Click(0); // the old puzzle has one hint, the new one none
+    auto* control = qobject_cast<puzzle::CQvrPuzleCtrl*>(Puzzle());
+    ASSERT_NE(control, nullptr);
+    // The player closes the window in the middle of the cut: the control
+    // lets pending window messages through while it cuts.
+    int asked = 0;
+    double last = 0;
+    bool closed = true;
+    QString message;
+    QObject::connect(control, &puzzle::CQvrPuzleCtrl::CutAnotherPiece, &W(), [&](double progress) {
+        last = progress;
+        if (asked++ == 0 && progress < 100) {
+            closed = W().close();
+            message = W().LabMessage()->text();
+        }
+    });
+    W().mnuPuzzleItem_Click(3);
+    ASSERT_GT(asked, DieCells(0));
+    EXPECT_EQ(last, 999);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(message, "Leaving Quiltmark...");
+    // The cut went on to its end (its last report is 999), then the window
+    // saved the puzzle and closed.
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_FALSE(m_windows->busy);
+    EXPECT_GE(m_windows->closes, 1);
+    const PuzzleKey cut = Key();
+    m_window.reset();
+    ResetModule();
+
+    Start();
+    EXPECT_EQ(Key(), cut);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 0);
+    EXPECT_EQ(Pieces(), DieCells(0));
+}
+
+} // namespace
+} // namespace qm::game

@@ -1,0 +1,67 @@
+// A stand-in for the game's other windows that records what the main
+// window asks of them: the main window's tests, with stand-in or real
+// controls, look at the congratulations' text and the busy window's steps.
+#pragma once
+#include "game/FrmPuzzle.h"
+#include "game/PuzzleWindows.h"
+#include "game/QmUtilities.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace qm::game {
+
+struct RecordingWindows : PuzzleWindows {
+    struct FanFairShown {
+        QString statistics, description;
+    };
+    std::vector<FanFairShown> fanFairs;
+    int selects = 0;
+    int selectFront = -1, selectBack = -1, selectAlbum = 6;
+    int optionsOpened = 0;
+    bool optionsNoDifficulty = false;
+    std::function<void()> onOptions;
+    int abouts = 0;
+    QStringList wallpapers;
+    bool busy = false;
+    int busyStarts = 0, busySteps = 0, busyStops = 0, closes = 0;
+
+    void SelectImage(FrmPuzzle& main) override
+    {
+        ++selects;
+        main.NewFrontPicture = selectFront;
+        main.NewBackPicture = selectBack;
+        main.NewAlbum = selectAlbum;
+    }
+    void Options(FrmPuzzle&, bool noDifficulty) override
+    {
+        ++optionsOpened;
+        optionsNoDifficulty = noDifficulty;
+        Module().OptionsChanged = false;
+        if (onOptions)
+            onOptions();
+    }
+    void FanFair(FrmPuzzle&, const QString& statistics, const QString& description) override
+    {
+        fanFairs.push_back({ statistics, description });
+    }
+    void About(FrmPuzzle&) override { ++abouts; }
+    void SavePicture(FrmPuzzle&, const QString& inFile) override { wallpapers << inFile; }
+    void BusyStartAnimation(FrmPuzzle&) override
+    {
+        busy = true;
+        ++busyStarts;
+    }
+    void BusyStopAnimation() override
+    {
+        busy = false;
+        ++busyStops;
+    }
+    bool BusyVisible() const override { return busy; }
+    void BusyStep() override { ++busySteps; }
+    void CloseAll() override { ++closes; }
+};
+
+} // namespace qm::game
