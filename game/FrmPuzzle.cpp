@@ -390,6 +390,8 @@ void FrmPuzzle::FirstActivation()
     } else {
         AfterRestore();
     }
+    if (m_env.firstPuzzleShown)
+        m_env.firstPuzzleShown(*this);
     if (ReadSetting(QStringLiteral("FIRSTUSAGE")).isEmpty())
         ShowHelp(QStringLiteral("QmHelp.html"), kHelpContext, 0);
     DecrementBusy(true);

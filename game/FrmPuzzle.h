@@ -39,6 +39,7 @@ class QWidget;
 namespace qm::game {
 
 class BoxTopPanel;
+class FrmPuzzle;
 class HelpWindow;
 
 // What the main window needs from its surroundings; tests give their own.
@@ -56,6 +57,8 @@ struct GameEnvironment {
     // Where the save file lives (the per-user data folder by default).
     QString saveFolder;
     std::shared_ptr<PuzzleWindows> windows;
+    // Called once the first puzzle is on the table (restored or new).
+    std::function<void(FrmPuzzle& window)> firstPuzzleShown;
 };
 
 // The environment of the real program: the control module, the launcher's
