@@ -66,7 +66,7 @@ TEST(BitmapType, ProbeAnswersWithoutTheVariable)
         { { 15, 0, false }, RENDER_BITMAP_UNKNOWN },
     };
     for (auto [format, code] : cases) {
-        DisplayScope scope(nullptr, [format] { return format; });
+        DisplayScope scope(nullptr, [f = format] { return f; });
         EXPECT_EQ(RenderGetBitmapType(), code) << format.bitsPerPixel << " bits";
     }
 }
