@@ -55,6 +55,9 @@ ClosingDialog::ClosingDialog(const QImage& picture, const QUrl& makerUrl, QWidge
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Quiltmark"));
+    // A fixed dialog: a title and a close button, nothing to minimise or
+    // maximise (window managers otherwise offer both on a parentless dialog).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     picture_ = new QLabel(this);
     picture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picture_->setPixmap(QPixmap::fromImage(picture));

@@ -165,6 +165,14 @@ TEST_F(ClosingDialogTest, HasItsCaptionPictureAndButtons)
     EXPECT_NE(dialog.Picture()->frameShadow(), QFrame::Plain);
 }
 
+TEST_F(ClosingDialogTest, OffersOnlyClosingInItsTitleBar)
+{
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
 TEST_F(ClosingDialogTest, EverythingFitsAndNothingOverlaps)
 {
     dialog.show();

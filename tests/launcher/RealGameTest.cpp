@@ -1,0 +1,158 @@
+// The launcher with the real game QmPhoto from dist/ and the bundled picture
+// library: the game's first puzzle closes the splash through the window port,
+// a second launcher finds the game's main window by its class and title,
+// brings it forward and ends with 1, and the closing dialog follows the end of
+// the game. Skipped when dist/ holds no game or no library (a build without
+// the media).
+#include "LauncherTestSupport.h"
+#include "launcher/QtLauncherEnvironment.h"
+#include "platform/qt/WindowPort.h"
+#include <QRegularExpression>
+#include <QTimer>
+#include <csignal>
+
+namespace {
+
+using namespace qm;
+using qm::test::App;
+
+const QString kDist = QStringLiteral(QM_DIST_FOLDER);
+
+// The processes this test program started that run QmPhoto: the game the
+// launcher under test started.
+std::vector<pid_t> GamesStartedHere()
+{
+    std::vector<pid_t> games;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."
+        const QString line = QString::fromLocal8Bit(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        const QString name = line.section(u'(', 1).section(u')', 0, 0);
+        const QStringList rest = line.mid(close + 2).split(u' ');
+        if (name == QLatin1String("QmPhoto") && rest.size() > 1 && rest[1] == self)
+            games.push_back(static_cast<pid_t>(entry.toInt()));
+    }
+    return games;
+}
+
+class LauncherWithRealGame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        App();
+        if (!QFile::exists(kDist + "/QmPhoto") || !QFile::exists(kDist + "/Quiltmark.MCO"))
+            GTEST_SKIP() << "no game or picture library in " << kDist.toStdString();
+        folder = QDir(dir.path()).absolutePath() + "/";
+        // The game finds its library in its own (resolved) folder, dist/.
+        ASSERT_TRUE(QFile::link(kDist + "/QmPhoto", folder + "QmPhoto"));
+        QFile::link(kDist + "/Splash.wav", folder + "Splash.wav");
+        const QByteArray ini = "[Application]\nApplicationName=Quiltmark with the game\nWinClass=frmPuzzle\n"
+                               "WinText=Quiltmark\nProgramName=QmPhoto\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
+                               "MegRequired=1\n";
+        qm::test::WriteFile(folder + "launcher.ini", ini);
+        qm::test::WriteFile(secondDir.filePath("launcher.ini"), ini);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QM_LAUNCHER_PROGRAM), secondDir.filePath("launcher")));
+        // The game's settings and saved puzzle stay in this test's folders.
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+            saved.emplace_back(name, qgetenv(name));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + "data"));
+        qunsetenv("QUILTMARK_DISPLAY");
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+
+    QStringList Trace() const
+    {
+        QStringList texts;
+        for (const std::string& line : lines)
+            texts << QString::fromStdString(line).section(' ', 2).trimmed();
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir secondDir;
+    QString folder;
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    std::vector<std::string> lines;
+    DebugLog log { [this](const std::string& line) { lines.push_back(line); } };
+};
+
+TEST_F(LauncherWithRealGame, FirstPuzzleClosesTheSplashASecondLauncherRaisesTheGameAndTheDialogFollows)
+{
+    int secondExit = -1;
+    QString secondTrace;
+    int dialogs = 0;
+    bool splashClosedByGame = false;
+    QDeadlineTimer deadline(30000);
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        // The splash goes when the game says so; a message box would take
+        // it down too, but the test answers those and fails on them.
+        const bool splashOff = Trace().contains("SplashOff");
+        if (!splashOff && !deadline.hasExpired())
+            return;
+        driver.stop();
+        splashClosedByGame = splashOff;
+        QProcess second;
+        second.start(secondDir.filePath("launcher"), { "/Debug" });
+        if (second.waitForFinished(20000))
+            secondExit = second.exitCode();
+        else
+            second.kill();
+        secondTrace = QString::fromUtf8(second.readAllStandardError());
+        // End the game; the launcher then goes on to its closing dialog.
+        const QRegularExpressionMatch found = QRegularExpression("ShowWindow hwnd: ([0-9a-f]{8})").match(secondTrace);
+        for (const pid_t game : GamesStartedHere()) {
+            if (found.hasMatch())
+                EXPECT_EQ(WindowPort::ProgramOf(found.captured(1).toUInt(nullptr, 16)), game)
+                    << "the window found is the game's";
+            ::kill(game, SIGTERM);
+        }
+    });
+    driver.start();
+
+    QtLauncherEnvironment real(folder + "launcher", log);
+    LauncherEnvironment env = real.Environment();
+    std::vector<MessageRequest> boxes;
+    env.messageBox = [&](const MessageRequest& request) {
+        boxes.push_back(request);
+        return MessageAnswer::Cancel;
+    };
+    env.closingDialog = [&] {
+        ++dialogs;
+        return 2;
+    };
+    env.openUrl = [](const QUrl&) { ADD_FAILURE() << "nothing to open"; };
+    const int result = Launcher(env).Run({ "/Debug" });
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(GamesStartedHere().empty());
+    EXPECT_TRUE(splashClosedByGame) << "the game's first puzzle did not close the splash";
+    const QStringList trace = Trace();
+    // The splash went when the game said so, well before the game ended.
+    EXPECT_LT(trace.indexOf("SplashOff"), trace.indexOf("Process Exited"));
+    EXPECT_EQ(secondExit, 1);
+    EXPECT_TRUE(QRegularExpression("ShowWindow hwnd: [0-9a-f]{8} ClassName: frmPuzzle\n WinText: Quiltmark: ")
+                    .match(secondTrace)
+                    .hasMatch())
+        << secondTrace.toStdString();
+    EXPECT_FALSE(secondTrace.contains("SplashOn")) << "the second launcher shows nothing";
+    EXPECT_EQ(dialogs, 1);
+    for (const MessageRequest& box : boxes)
+        ADD_FAILURE() << "message box: " << box.caption << ": " << box.text;
+}
+
+} // namespace
