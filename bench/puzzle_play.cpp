@@ -8,6 +8,7 @@
 //    beside it the die section alone.
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
+#include "bench/LibraryHost.h"
 #include "module/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "platform/MemoryDeviceContext.h"
@@ -60,31 +61,7 @@ public:
     void SetModified() override { }
 };
 
-struct Host {
-    explicit Host(const std::string& path)
-    {
-        RenderInit(&context, &palette);
-        RenderLibraryOpen(&context, path.c_str(), &library);
-        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
-        libraryToken = handles::Register(handles::HandleKind::Library, library);
-    }
-    ~Host()
-    {
-        handles::Unregister(handles::HandleKind::RenderContext, &context);
-        handles::Unregister(handles::HandleKind::Library, library);
-        RenderLibraryClose(&context, &library);
-        RenderTerm(&context);
-    }
-    void GiveTo(puzzle::CQvrPuzleCtrl& control) const
-    {
-        control.setLSuperHandle(contextToken);
-        control.setLMcoHandle(libraryToken);
-    }
-    RenderContext context {};
-    Palette* palette = nullptr;
-    LibraryHandle* library = nullptr;
-    int contextToken = 0, libraryToken = 0;
-};
+using Host = bench::LibraryHost;
 
 // Album 0: pieces of about 120 x 120 with their picture; album 1: the
 // 1000-piece die of 1920 x 1080 with its front and back.

@@ -9,6 +9,7 @@
 //    frame).
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
+#include "bench/LibraryHost.h"
 #include "module/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "platform/MemoryDeviceContext.h"
@@ -55,27 +56,7 @@ public:
     void SetModified() override { }
 };
 
-// The album control's side: a context with a library open, as tokens.
-struct Host {
-    explicit Host(const std::string& path)
-    {
-        RenderInit(&context, &palette);
-        RenderLibraryOpen(&context, path.c_str(), &library);
-        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
-        libraryToken = handles::Register(handles::HandleKind::Library, library);
-    }
-    ~Host()
-    {
-        handles::Unregister(handles::HandleKind::RenderContext, &context);
-        handles::Unregister(handles::HandleKind::Library, library);
-        RenderLibraryClose(&context, &library);
-        RenderTerm(&context);
-    }
-    RenderContext context {};
-    Palette* palette = nullptr;
-    LibraryHandle* library = nullptr;
-    int contextToken = 0, libraryToken = 0;
-};
+using Host = bench::LibraryHost;
 
 // The game's die generator aiming at 300 pieces on 800 x 600.
 test::Picture15 GeneratedDie()

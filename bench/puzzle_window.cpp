@@ -11,6 +11,7 @@
 //    once (the window's backing store, the scene, the pictures, the pile).
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
+#include "bench/LibraryHost.h"
 #include "module/HandleTable.h"
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"
@@ -48,26 +49,7 @@ QApplication& App()
     return app;
 }
 
-struct Host {
-    explicit Host(const std::string& path)
-    {
-        RenderInit(&context, &palette);
-        RenderLibraryOpen(&context, path.c_str(), &library);
-        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
-        libraryToken = handles::Register(handles::HandleKind::Library, library);
-    }
-    ~Host()
-    {
-        handles::Unregister(handles::HandleKind::RenderContext, &context);
-        handles::Unregister(handles::HandleKind::Library, library);
-        RenderLibraryClose(&context, &library);
-        RenderTerm(&context);
-    }
-    RenderContext context {};
-    Palette* palette = nullptr;
-    LibraryHandle* library = nullptr;
-    int contextToken = 0, libraryToken = 0;
-};
+using Host = bench::LibraryHost;
 
 // Album 0: a die of pieces of about 120 x 120 with its picture; album 1: a
 // 300-piece die of 800 x 600 with its front and back.
