@@ -3,9 +3,11 @@
 // A piece is drawn as Lmax + 1 scan lines, stepped down its left edge, each
 // a copy of one walk along a line parallel to its top edge. Every scan line
 // visits the same pattern of destination moves and source columns; only its
-// start, its source row and its gap mode differ. So the walk along the top
-// edge is stepped once per call into a small program of pixel offsets (one
-// per gap mode), and each scan line replays a program from its own start.
+// start, its source row and whether it follows a diagonal step of the left
+// edge (and so has gap pixels) differ. So the walk along the top edge is
+// stepped once per call into a small program of pixel offsets (one with gap
+// pixels, one without), and each scan line replays a program from its own
+// start.
 //
 // The pixels of one scan line all lie at different places (the walk moves
 // monotonically in x and in y), so the order in which they are written
@@ -63,8 +65,8 @@ struct Entry {
 // the largest piece seen and are reused.
 struct OpList {
     std::vector<Entry> entries;     // read by the inner loops
-    std::vector<int32_t> xs;        // table offsets, monotone in walking order
-    std::vector<int32_t> ys;
+    std::vector<int32_t> xs;        // table offsets, monotone in walking order; kept
+    std::vector<int32_t> ys;        // only when clipping or tracking bounds
     std::vector<int32_t> firstAtColumn; // [c]: the first entry whose column is c or more
     int32_t size = 0;
 
@@ -80,11 +82,14 @@ struct OpList {
         }
         size = 0;
     }
+    template <bool Positions>
     void Add(int32_t x, int32_t y, int32_t dest, int32_t source)
     {
         entries[size] = { dest, source };
-        xs[size] = x;
-        ys[size] = y;
+        if constexpr (Positions) {
+            xs[size] = x;
+            ys[size] = y;
+        }
         ++size;
     }
     // Columns only grow along the walk, so the entries of columns first to
@@ -93,22 +98,27 @@ struct OpList {
     void StartColumn(int32_t column) { firstAtColumn[size_t(column)] = size; }
 };
 
-// The walk along the top edge, stepped once per call, for each gap mode: 0
-// (no gap pixels), +1 (a gap pixel before each diagonal step's x move) and
-// -1 (before its y move).
+// The walk along the top edge, stepped once per call: as the scan lines
+// after a straight step of the left edge take it (no gap pixels), and as
+// those after a diagonal step take it, with a gap pixel at each diagonal
+// step of the walk. The gap pixel comes before the step's x move when the
+// left edge runs the same way in x as the top edge, else before its y move;
+// that is fixed for the whole piece, so one list of each kind is enough.
 struct Program {
     OpList plain;
-    OpList gapYFirst;
-    OpList gapXFirst;
+    OpList gapped;
     // Non-zero when every scan line is straight, pixel k at k * stride
     // reading column k.
     int64_t straightStride = 0;
 
-    const OpList& ForGap(int32_t gap) const { return gap == 0 ? plain : gap > 0 ? gapYFirst : gapXFirst; }
+    const OpList& For(bool diagonalLine) const { return diagonalLine ? gapped : plain; }
 };
 
 // Steps the top edge as every scan line does: Bresenham's rule for the
-// destination, a second error term for the source column.
+// destination, a second error term for the source column. The table
+// positions of the pixels are stored only where clipping or bounds tracking
+// will look them up: an unclipped, untracked draw is the common case.
+template <bool Positions>
 void BuildProgram(const BlitSetup& s, Program& program)
 {
     const blit::Edge& t = s.top;
@@ -124,21 +134,18 @@ void BuildProgram(const BlitSetup& s, Program& program)
     // pitch further on in the bottom-up rows, one element back.
     const int32_t gapSource = int32_t(s.source.pitch) - 1;
 
-    OpList* lists[] = { &program.plain, &program.gapYFirst, &program.gapXFirst };
-    const int32_t listCount = gaps ? 3 : 1;
+    const bool gapYFirst = s.left.sx == t.sx;
     program.plain.Reset(major + 1, s.w1);
-    program.gapYFirst.Reset(gaps ? major + 1 + minor : 0, s.w1);
-    program.gapXFirst.Reset(gaps ? major + 1 + minor : 0, s.w1);
+    program.gapped.Reset(gaps ? major + 1 + minor : 0, s.w1);
     auto startColumn = [&](int32_t c) {
-        for (int32_t i = 0; i < listCount; ++i)
-            lists[i]->StartColumn(c);
+        program.plain.StartColumn(c);
+        if (gaps)
+            program.gapped.StartColumn(c);
     };
     auto addPixel = [&](int32_t x, int32_t y, int32_t column) {
-        program.plain.Add(x, y, destOf(x, y), column);
-        if (gaps) {
-            program.gapYFirst.Add(x, y, destOf(x, y), column);
-            program.gapXFirst.Add(x, y, destOf(x, y), column);
-        }
+        program.plain.Add<Positions>(x, y, destOf(x, y), column);
+        if (gaps)
+            program.gapped.Add<Positions>(x, y, destOf(x, y), column);
     };
     int32_t x = 0;
     int32_t y = 0;
@@ -162,8 +169,9 @@ void BuildProgram(const BlitSetup& s, Program& program)
         } else {
             eps += 2 * (minor - major);
             if (gaps) {
-                program.gapYFirst.Add(x, y + t.sy, destOf(x, y + t.sy), column + gapSource);
-                program.gapXFirst.Add(x + t.sx, y, destOf(x + t.sx, y), column + gapSource);
+                const int32_t gapX = gapYFirst ? x : x + t.sx;
+                const int32_t gapY = gapYFirst ? y + t.sy : y;
+                program.gapped.Add<Positions>(gapX, gapY, destOf(gapX, gapY), column + gapSource);
             }
             x += t.sx;
             y += t.sy;
@@ -179,22 +187,36 @@ void BuildProgram(const BlitSetup& s, Program& program)
         program.straightStride = t.ady == 0 ? t.sx : -t.sy * pitch;
 }
 
+#if defined(__SSE2__)
+// All ones in the lanes where the 8 elements at row equal `lanes`.
+__m128i Equal8(const uint16_t* row, __m128i lanes)
+{
+    return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)), lanes);
+}
+
+// Bit i set when row[i] equals the lanes, for the 16 elements at row: the
+// compare results packed to a byte each, their top bits gathered.
+uint64_t Mask16(const uint16_t* row, __m128i lanes)
+{
+    return uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Equal8(row, lanes), Equal8(row + 8, lanes))));
+}
+#endif
+
 // Bit i set when row[i] == colour, for the n <= 64 elements at row.
 uint64_t MaskWord(const uint16_t* row, int32_t n, uint16_t colour)
 {
     uint64_t bits = 0;
     int32_t i = 0;
 #if defined(__SSE2__)
-    // Eight pixels at a time: the compare results packed to a byte each,
-    // their top bits gathered.
     const __m128i lanes = _mm_set1_epi16(int16_t(colour));
-    auto equal8 = [&](int32_t at) {
-        return _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), lanes);
-    };
+    if (n == 64) // a whole word, as all but the last of a row are: no loop
+        return Mask16(row, lanes) | Mask16(row + 16, lanes) << 16 | Mask16(row + 32, lanes) << 32 |
+               Mask16(row + 48, lanes) << 48;
     for (; i + 16 <= n; i += 16)
-        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(equal8(i), equal8(i + 8))))) << i;
+        bits |= Mask16(row + i, lanes) << i;
     if (i + 8 <= n) {
-        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(equal8(i), _mm_setzero_si128())))) << i;
+        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Equal8(row + i, lanes), _mm_setzero_si128()))))
+                << i;
         i += 8;
     }
 #endif
@@ -391,7 +413,6 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     const int32_t major = l.Major();
     const int32_t minor = l.Minor();
     const bool acrossMajor = l.ady < l.adx;
-    const int32_t diagonalGap = l.sx == s.top.sx ? +1 : -1;
     const int64_t xStep = l.sx;
     const int64_t yStep = -int64_t(l.sy) * s.destination.pitch;
     const int64_t sourceRowStep = -s.source.pitch;
@@ -401,7 +422,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     // Straight rows test the mask as they copy, unless bounds are tracked.
     const bool selectRows = !Track && (program.straightStride == 1 || program.straightStride == -1);
     const int32_t firstDieColumn = mirrored ? rcDie.right - 1 : rcDie.left;
-    auto runLines = [&](const Line& line, int32_t gap) {
+    auto runLines = [&](const Line& line, bool diagonal) {
         if (selectRows) {
             RunRow<Pixel, Clip, Fill>(t, program.plain, program.straightStride, s.dieStep, s.top, line, pieceColour,
                                       dieRow + firstDieColumn);
@@ -410,7 +431,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
         if (runs.Empty())
             return; // no piece pixel in this die row
         // Lines with gap pixels are never straight.
-        RunList<Pixel, Clip, Track, Fill>(t, program.ForGap(gap), gap == 0 ? program.straightStride : 0, s.top, line,
+        RunList<Pixel, Clip, Track, Fill>(t, program.For(diagonal), diagonal ? 0 : program.straightStride, s.top, line,
                                           runs);
     };
 
@@ -418,7 +439,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
                s.source.IndexOf(s.sourceColumn, rcDie.top) };
     if (!selectRows)
         runs.Find(dieRow, rcDie, pieceColour, mirrored);
-    runLines(line, 0);
+    runLines(line, false);
 
     int32_t rowError = 2 * s.h1 - major;
     int32_t eps = 2 * minor - major;
@@ -433,7 +454,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
         rowError += 2 * s.h1;
         if (newRow && !selectRows)
             runs.Find(dieRow, rcDie, pieceColour, mirrored);
-        int32_t gap = 0;
+        bool diagonal = false;
         if (eps <= 0) {
             if (acrossMajor) {
                 line.x += l.sx;
@@ -448,9 +469,9 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
             line.y += l.sy;
             line.dest += xStep + yStep;
             eps += 2 * (minor - major);
-            gap = diagonalGap;
+            diagonal = true;
         }
-        runLines(line, gap);
+        runLines(line, diagonal);
     }
     return t.bounds;
 }
@@ -496,7 +517,10 @@ bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie
     // redrawn at every mouse move.
     thread_local Program program;
     thread_local RowRuns runs;
-    BuildProgram(setup, program);
+    if (setup.needsClip || track)
+        BuildProgram<true>(setup, program);
+    else
+        BuildProgram<false>(setup, program);
     const WalkFn walk = kWalks[setup.destination.bitCount == 16][setup.needsClip][track != 0][fillColour != 0];
     const Bounds bounds = walk(setup, rcDie, pieceColour, fillColour, program, runs);
     if (track && out)
