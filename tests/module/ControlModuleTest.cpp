@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -145,7 +146,9 @@ TEST(ControlModule, PuzzleControlGetsItsTableWindowAndOutlivesIt)
 
 struct AutomationFixture : ::testing::Test, WithApp {
     std::unique_ptr<QObject> album = CreateControl("HGPUZZL.SuperCtrl.1");
-    std::string libraryPath = (std::filesystem::temp_directory_path() / "qm_module_test.mco").string();
+    // Each test runs in a process of its own, side by side with others.
+    std::string libraryPath =
+        (std::filesystem::temp_directory_path() / ("qm_module_test-" + std::to_string(::getpid()) + ".mco")).string();
 
     void WriteLibrary()
     {

@@ -3,6 +3,7 @@
 #include "PuzzleFixture.h"
 
 #include "fixtures/BmpWriter.h"
+#include "fixtures/TempFile.h"
 
 #include "module/HandleTable.h"
 #include "render/Dib.h"
@@ -210,7 +211,7 @@ TEST_F(StartUp, DieThatTheLibraryRefusesFailsSilently)
     albums[0].pictures.push_back(mco::EmbeddedPicture("die", 120, 90));
     for (const Picture15* pic : { &p.table, &p.front, &p.back })
         albums[0].pictures.push_back(mco::EncodePicture({ "p", pic->width, pic->height, pic->pixels }));
-    const std::string path = (std::filesystem::temp_directory_path() / "puzzle-refused.mco").string();
+    const std::string path = TempPath(".mco");
     ASSERT_TRUE(mco::WriteFile(path, mco::AssembleLibrary(albums).bytes));
     {
         HostLibrary refusing(path);
@@ -252,7 +253,7 @@ void WriteBmp(const Picture15& picture, const std::string& path)
 TEST_F(StartUp, UnreadableBmpGivesThePlainDarkGreenPicture)
 {
     UseLibrary({});
-    const std::string path = (std::filesystem::temp_directory_path() / "puzzle-not-a-bmp.bmp").string();
+    const std::string path = TempPath(".bmp");
     {
         QFile f(QString::fromStdString(path));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -284,7 +285,7 @@ TEST_P(BmpTable, IsCentredOnTheTable)
     UseLibrary({});
     const BmpTableCase t = GetParam();
     const Picture15 file = Gradient(t.fileWidth, t.fileHeight, 6);
-    const std::string path = (std::filesystem::temp_directory_path() / "puzzle-table.bmp").string();
+    const std::string path = TempPath(".bmp");
     WriteBmp(file, path);
     control->setProperty("sTableBmpName", QString::fromStdString(path));
     control->setProperty("lShowBoxTop", 0);
