@@ -8,7 +8,7 @@
 //    beside it the die section alone.
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
-#include "bench/LibraryHost.h"
+#include "bench/PuzzleBench.h"
 #include "module/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "platform/MemoryDeviceContext.h"
@@ -34,34 +34,9 @@ namespace {
 
 using namespace qm;
 
-// A window that paints every refresh into memory at once.
-class BenchSite final : public ControlSite {
-public:
-    puzzle::CQvrPuzleCtrl* paintTo = nullptr;
-    std::unique_ptr<MemoryDeviceContext> screen;
-    Rect visible { 0, 0, 1900, 1000 };
-
-    bool HasWindow() const override { return true; }
-    void Refresh(const Rect* rect) override
-    {
-        if (paintTo && screen)
-            paintTo->OnDraw(*screen, visible, rect ? *rect : visible);
-    }
-    Rect VisibleRect() const override { return visible; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetCursor(CursorRole) override { }
-    void SetTimer(uint32_t, uint32_t) override { }
-    void KillTimer(uint32_t) override { }
-    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    void PlayWaveResource(int32_t, uint32_t) override { }
-    void DispatchPendingMessages() override { }
-    void RequestSize(int32_t, int32_t) override { }
-    void RealizePalette(const Palette*) override { }
-    void SetModified() override { }
-};
 
 using Host = bench::LibraryHost;
+using bench::BenchSite;
 
 // Album 0: pieces of about 120 x 120 with their picture; album 1: the
 // 1000-piece die of 1920 x 1080 with its front and back.
@@ -115,28 +90,9 @@ void DragInTurnMode(benchmark::State& state)
         state.SkipWithError("no puzzle");
         return;
     }
-    CPiece* piece = nullptr;
-    const auto miss = [](const CPiece& p) { return std::abs(p.rcDie.Width() - 120) + std::abs(p.rcDie.Height() - 120); };
-    for (CPiece& p : *control.DieCut())
-        if (!piece || miss(p) < miss(*piece))
-            piece = &p;
     site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
     site.paintTo = &control;
-    // The other pieces are moved out of the lane the drag sweeps (they would
-    // come between the mouse and the piece), and it is put at its left end.
-    const auto put = [&](CPiece* p, Point anchor) {
-        control.LiftPiece(p);
-        p->ptAnchor = anchor;
-        p->nAngle = 0;
-        control.MoveHeldImage();
-        control.PutDownHeld();
-    };
-    std::vector<CPiece*> others;
-    for (CPiece& p : *control.DieCut())
-        if (&p != piece)
-            others.push_back(&p);
-    for (size_t i = 0; i < others.size(); ++i)
-        put(others[i], { int32_t(i / 2 * 1700 / others.size() * 2), i % 2 ? 20 : 820 });
+    CPiece* piece = bench::PieceNear120AloneInTheLane(control);
 
     // Each drag starts with the piece straight at the left end of the lane
     // and sweeps it 1600 pixels to the right along an arc, so that it swings
@@ -145,7 +101,7 @@ void DragInTurnMode(benchmark::State& state)
     int turned = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        put(piece, { 60, 440 });
+        bench::PutStraightAt(control, piece, { 60, 440 });
         piece = control.Held(); // the record it was put down as
         state.ResumeTiming();
         const Rect r = piece->rcTable;

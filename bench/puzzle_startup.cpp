@@ -9,7 +9,7 @@
 //    frame).
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
-#include "bench/LibraryHost.h"
+#include "bench/PuzzleBench.h"
 #include "module/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "platform/MemoryDeviceContext.h"
@@ -29,34 +29,9 @@ namespace {
 
 using namespace qm;
 
-// A window that is there but does nothing, or paints into memory.
-class BenchSite final : public ControlSite {
-public:
-    puzzle::CQvrPuzleCtrl* paintTo = nullptr;
-    std::unique_ptr<MemoryDeviceContext> screen;
-    Rect visible { 0, 0, 1900, 1000 };
-
-    bool HasWindow() const override { return true; }
-    void Refresh(const Rect* rect) override
-    {
-        if (paintTo && screen)
-            paintTo->OnDraw(*screen, visible, rect ? *rect : visible);
-    }
-    Rect VisibleRect() const override { return visible; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetCursor(CursorRole) override { }
-    void SetTimer(uint32_t, uint32_t) override { }
-    void KillTimer(uint32_t) override { }
-    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    void PlayWaveResource(int32_t, uint32_t) override { }
-    void DispatchPendingMessages() override { }
-    void RequestSize(int32_t, int32_t) override { }
-    void RealizePalette(const Palette*) override { }
-    void SetModified() override { }
-};
 
 using Host = bench::LibraryHost;
+using bench::BenchSite;
 
 // The game's die generator aiming at 300 pieces on 800 x 600.
 test::Picture15 GeneratedDie()

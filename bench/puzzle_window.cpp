@@ -11,7 +11,7 @@
 //    once (the window's backing store, the scene, the pictures, the pile).
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
-#include "bench/LibraryHost.h"
+#include "bench/PuzzleBench.h"
 #include "module/HandleTable.h"
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"
@@ -117,25 +117,8 @@ void BM_DragMoveOnTheWindow(benchmark::State& state)
         return;
     }
     // The piece nearest 120 x 120, alone in a lane across the table.
-    CPiece* piece = nullptr;
-    const auto miss = [](const CPiece& p) { return std::abs(p.rcDie.Width() - 120) + std::abs(p.rcDie.Height() - 120); };
-    for (CPiece& p : *control.DieCut())
-        if (!piece || miss(p) < miss(*piece))
-            piece = &p;
-    const auto put = [&](CPiece* p, Point anchor) {
-        control.LiftPiece(p);
-        p->ptAnchor = anchor;
-        p->nAngle = 0;
-        control.MoveHeldImage();
-        control.PutDownHeld();
-    };
-    std::vector<CPiece*> others;
-    for (CPiece& p : *control.DieCut())
-        if (&p != piece)
-            others.push_back(&p);
-    for (size_t i = 0; i < others.size(); ++i)
-        put(others[i], { int32_t(i / 2 * 1700 / others.size() * 2), i % 2 ? 20 : 820 });
-    put(piece, { 200, 400 });
+    CPiece* piece = bench::PieceNear120AloneInTheLane(control);
+    bench::PutStraightAt(control, piece, { 200, 400 });
     piece = control.Held();
     const Rect r = piece->rcTable;
     const QPoint grab((r.left + r.right) / 2, (r.top + r.bottom) / 2);

@@ -1,0 +1,107 @@
+// What the puzzle benchmarks share: the album control's side (a picture
+// library open, as the handle tokens the puzzle control takes), a window
+// site that paints into memory, and a drag lane cleared across the table.
+#pragma once
+#include "diecut/DieCut.h"
+#include "module/HandleTable.h"
+#include "platform/ControlSite.h"
+#include "platform/MemoryDeviceContext.h"
+#include "puzzle/PuzzleControl.h"
+#include "render/Render.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm::bench {
+
+struct LibraryHost {
+    explicit LibraryHost(const std::string& path)
+    {
+        RenderInit(&context, &palette);
+        RenderLibraryOpen(&context, path.c_str(), &library);
+        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
+        libraryToken = handles::Register(handles::HandleKind::Library, library);
+    }
+    ~LibraryHost()
+    {
+        handles::Unregister(handles::HandleKind::RenderContext, &context);
+        handles::Unregister(handles::HandleKind::Library, library);
+        RenderLibraryClose(&context, &library);
+        RenderTerm(&context);
+    }
+    LibraryHost(const LibraryHost&) = delete;
+    LibraryHost& operator=(const LibraryHost&) = delete;
+
+    template <typename Control> void GiveTo(Control& control) const
+    {
+        control.setLSuperHandle(contextToken);
+        control.setLMcoHandle(libraryToken);
+    }
+
+    RenderContext context {};
+    Palette* palette = nullptr;
+    LibraryHandle* library = nullptr;
+    int contextToken = 0, libraryToken = 0;
+};
+
+// A window that is there and paints every refresh into memory at once (or,
+// with no screen, does nothing).
+class BenchSite final : public ControlSite {
+public:
+    puzzle::CQvrPuzleCtrl* paintTo = nullptr;
+    std::unique_ptr<MemoryDeviceContext> screen;
+    Rect visible { 0, 0, 1900, 1000 };
+
+    bool HasWindow() const override { return true; }
+    void Refresh(const Rect* rect) override
+    {
+        if (paintTo && screen)
+            paintTo->OnDraw(*screen, visible, rect ? *rect : visible);
+    }
+    Rect VisibleRect() const override { return visible; }
+    void SetCapture() override { }
+    void ReleaseCapture() override { }
+    void SetCursor(CursorRole) override { }
+    void SetTimer(uint32_t, uint32_t) override { }
+    void KillTimer(uint32_t) override { }
+    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
+    void PlayWaveResource(int32_t, uint32_t) override { }
+    void DispatchPendingMessages() override { }
+    void RequestSize(int32_t, int32_t) override { }
+    void RealizePalette(const Palette*) override { }
+    void SetModified() override { }
+};
+
+// Lifts the piece and puts it down straight at anchor; the control then
+// holds the record it was put down as (Held()).
+inline void PutStraightAt(puzzle::CQvrPuzleCtrl& control, CPiece* piece, Point anchor)
+{
+    control.LiftPiece(piece);
+    piece->ptAnchor = anchor;
+    piece->nAngle = 0;
+    control.MoveHeldImage();
+    control.PutDownHeld();
+}
+
+// The piece nearest 120 x 120; every other piece is moved to the table's top
+// and bottom edges, out of the lane a drag across the middle sweeps (they
+// would come between the mouse and the piece).
+inline CPiece* PieceNear120AloneInTheLane(puzzle::CQvrPuzleCtrl& control)
+{
+    CPiece* piece = nullptr;
+    const auto miss = [](const CPiece& p) { return std::abs(p.rcDie.Width() - 120) + std::abs(p.rcDie.Height() - 120); };
+    for (CPiece& p : *control.DieCut())
+        if (!piece || miss(p) < miss(*piece))
+            piece = &p;
+    std::vector<CPiece*> others;
+    for (CPiece& p : *control.DieCut())
+        if (&p != piece)
+            others.push_back(&p);
+    for (size_t i = 0; i < others.size(); ++i)
+        PutStraightAt(control, others[i], { int32_t(i / 2 * 1700 / others.size() * 2), i % 2 ? 20 : 820 });
+    return piece;
+}
+
+} // namespace qm::bench
