@@ -31,6 +31,7 @@
 // Pixel size, clipping, tracking and fill are compile-time options of one
 // walk, instantiated sixteen times and picked once per call.
 #include "diecut/RotateBlit.h"
+#include "diecut/RotateBlitColumns.h"
 #include "diecut/RotateBlitSetup.h"
 #include <algorithm>
 #include <atomic>
@@ -105,6 +106,19 @@ struct OpList {
 // left edge runs the same way in x as the top edge, else before its y move;
 // that is fixed for the whole piece, so one list of each kind is enough.
 struct Program {
+    // What the walk depends on: the same key gives the same program, so a
+    // piece redrawn at the same angle (a drag) reuses it.
+    struct Key {
+        blit::Edge top;
+        int32_t w1 = -1;
+        int64_t destPitch = 0;
+        int64_t sourcePitch = 0;
+        bool gaps = false;
+        bool gapYFirst = false;
+        bool positions = false;
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
     OpList plain;
     OpList gapped;
     // Non-zero when every scan line is straight, pixel k at k * stride
@@ -128,13 +142,21 @@ void BuildProgram(const BlitSetup& s, Program& program)
     const bool downMajor = t.ady > t.adx;
     // Gap modes other than 0 need a left edge with diagonal steps.
     const bool gaps = s.left.Minor() != 0;
+    const bool gapYFirst = s.left.sx == t.sx;
+    // A program with positions serves a call without them too.
+    Program::Key key{ t, s.w1, pitch, s.source.pitch, gaps, gapYFirst, true };
+    if (key == program.key)
+        return;
+    key.positions = Positions;
+    if (key == program.key)
+        return;
+    program.key = {}; // until built: a throwing resize leaves no stale key
     // Offsets stay below 2^31: |y| <= Tmax <= 32767 rows of at most 32768.
     auto destOf = [pitch](int32_t x, int32_t y) { return int32_t(int64_t(x) - int64_t(y) * pitch); };
     // A gap pixel shows the previous column of the previous source row: one
     // pitch further on in the bottom-up rows, one element back.
     const int32_t gapSource = int32_t(s.source.pitch) - 1;
 
-    const bool gapYFirst = s.left.sx == t.sx;
     program.plain.Reset(major + 1, s.w1);
     program.gapped.Reset(gaps ? major + 1 + minor : 0, s.w1);
     auto startColumn = [&](int32_t c) {
@@ -185,6 +207,7 @@ void BuildProgram(const BlitSetup& s, Program& program)
     program.straightStride = 0;
     if (minor == 0 && major == s.w1)
         program.straightStride = t.ady == 0 ? t.sx : -t.sy * pitch;
+    program.key = key;
 }
 
 #if defined(__SSE2__)
@@ -513,6 +536,10 @@ bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie
     BlitSetup setup;
     if (!blit::PrepareBlit(source, die, rcDie, destination, anchor, angle, clip, faceUp, setup))
         return false;
+    if (!setup.needsClip && !track && setup.destination.bitCount == 16 && blit::ScanLinesAreColumns(setup)) {
+        blit::DrawColumnBlocks(setup, rcDie, pieceColour, fillColour);
+        return true;
+    }
     // The program's buffers are kept between calls: a dragged piece is
     // redrawn at every mouse move.
     thread_local Program program;

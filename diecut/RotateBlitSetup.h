@@ -30,6 +30,7 @@ struct Edge {
     int32_t sy = 1;
     int32_t Major() const { return adx > ady ? adx : ady; }
     int32_t Minor() const { return adx > ady ? ady : adx; }
+    bool operator==(const Edge&) const = default;
 };
 
 // Running bounds of the pixels that passed the mask.

@@ -4,6 +4,7 @@
 // destination byte (padding included) and every tracked rectangle must agree.
 #include "diecut/DieImage.h"
 #include "diecut/RotateBlit.h"
+#include "diecut/RotateBlitColumns.h"
 #include "diecut/RotateBlitSetup.h"
 #include "fixtures/TestPicture.h"
 #include <gtest/gtest.h>
@@ -146,42 +147,48 @@ struct KindCount {
     int n[2][2][2][2] = {};
 };
 
+// Draws case c with both paths on the same noise and expects the same bytes
+// and bounds; counts the kind drawn. False when the pictures were refused.
+bool ExpectFastAsReference(CaseMaker& maker, const RandomCase& c, const std::string& label, KindCount& kinds)
+{
+    DieImage die(c.dieWidth, c.dieHeight);
+    maker.PaintDie(c, die);
+    TestPicture source(c.sourceWidth, c.sourceHeight, c.bitCount);
+    maker.PaintNoise(source);
+    TestPicture fastDest(c.destWidth, c.destHeight, c.bitCount);
+    maker.PaintNoise(fastDest);
+    TestPicture referenceDest = fastDest;
+    const Rect untouched { 1, 2, 3, 4 };
+    Rect fastOut = untouched;
+    Rect referenceOut = untouched;
+
+    SetBlitPath(BlitPath::Fast);
+    RotateBlit(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *fastDest.Dib(), c.anchor, c.angle, c.clip, &fastOut,
+               c.faceUp, c.track, c.fill);
+    RotateBlitReference(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *referenceDest.Dib(), c.anchor, c.angle,
+                        c.clip, &referenceOut, c.faceUp, c.track, c.fill);
+
+    EXPECT_EQ(fastDest.Checksum(), referenceDest.Checksum()) << label << ": " << c.Describe();
+    EXPECT_EQ(fastOut, referenceOut) << label << ": " << c.Describe();
+
+    blit::BlitSetup setup;
+    if (!blit::PrepareBlit(*source.Dib(), *die.Dib(), c.rcDie, *fastDest.Dib(), c.anchor, c.angle, c.clip, c.faceUp,
+                           setup)) {
+        EXPECT_EQ(fastOut, untouched) << label << ": " << c.Describe();
+        return false;
+    }
+    ++kinds.n[c.bitCount == 16][setup.needsClip][c.track != 0][c.fill != 0];
+    return true;
+}
+
 TEST(RotateBlitRandom, FastSpansWriteExactlyTheReferencePixelsAndBounds)
 {
     constexpr int kCases = 20000;
     KindCount kinds;
     int drawn = 0;
-    for (int i = 0; i < kCases; ++i) {
+    for (int i = 0; i < kCases && !HasFailure(); ++i) {
         CaseMaker maker(0x5eed0000u + uint32_t(i));
-        const RandomCase c = maker.Make();
-        DieImage die(c.dieWidth, c.dieHeight);
-        maker.PaintDie(c, die);
-        TestPicture source(c.sourceWidth, c.sourceHeight, c.bitCount);
-        maker.PaintNoise(source);
-        TestPicture fastDest(c.destWidth, c.destHeight, c.bitCount);
-        maker.PaintNoise(fastDest);
-        TestPicture referenceDest = fastDest;
-        const Rect untouched { 1, 2, 3, 4 };
-        Rect fastOut = untouched;
-        Rect referenceOut = untouched;
-
-        SetBlitPath(BlitPath::Fast);
-        RotateBlit(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *fastDest.Dib(), c.anchor, c.angle, c.clip, &fastOut,
-                   c.faceUp, c.track, c.fill);
-        RotateBlitReference(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *referenceDest.Dib(), c.anchor, c.angle,
-                            c.clip, &referenceOut, c.faceUp, c.track, c.fill);
-
-        ASSERT_EQ(fastDest.Checksum(), referenceDest.Checksum()) << "case " << i << ": " << c.Describe();
-        ASSERT_EQ(fastOut, referenceOut) << "case " << i << ": " << c.Describe();
-
-        blit::BlitSetup setup;
-        if (blit::PrepareBlit(*source.Dib(), *die.Dib(), c.rcDie, *fastDest.Dib(), c.anchor, c.angle, c.clip,
-                              c.faceUp, setup)) {
-            ++kinds.n[c.bitCount == 16][setup.needsClip][c.track != 0][c.fill != 0];
-            ++drawn;
-        } else {
-            ASSERT_EQ(fastOut, untouched) << "case " << i << ": " << c.Describe();
-        }
+        drawn += ExpectFastAsReference(maker, maker.Make(), "case " + std::to_string(i), kinds);
     }
     // Every one of the sixteen kinds must have been tried many times.
     for (int bits = 0; bits < 2; ++bits)
@@ -192,6 +199,80 @@ TEST(RotateBlitRandom, FastSpansWriteExactlyTheReferencePixelsAndBounds)
                         << (bits ? "16" : "8") << (clip ? " clip" : "") << (track ? " track" : "")
                         << (fill ? " fill" : "");
     EXPECT_GE(drawn, kCases * 9 / 10);
+}
+
+// A piece redrawn at one angle (a drag) may reuse what the last draw worked
+// out; each draw here changes one other thing right after a draw at the same
+// angle and piece width, which must still give the reference's pixels.
+TEST(RotateBlitRandom, DrawsInTurnAtOneAngleMatchTheReferenceWhateverElseChanges)
+{
+    using Change = void (*)(CaseMaker&, RandomCase&);
+    const std::pair<const char*, Change> changes[] = {
+        { "same again", [](CaseMaker&, RandomCase&) {} },
+        { "other side", [](CaseMaker&, RandomCase& c) { c.faceUp = !c.faceUp; } },
+        { "wider table", [](CaseMaker& m, RandomCase& c) { c.destWidth += m.Int(1, 9); } },
+        { "wider picture", [](CaseMaker& m, RandomCase& c) {
+              const int32_t more = m.Int(1, 9);
+              c.dieWidth += more;
+              c.sourceWidth += more;
+          } },
+        { "tracked and clipped", [](CaseMaker& m, RandomCase& c) {
+              c.track = !c.track;
+              c.clip = { m.Int(-20, c.destWidth), m.Int(-20, c.destHeight), m.Int(0, c.destWidth + 20),
+                         m.Int(0, c.destHeight + 20) };
+          } },
+        { "other depth", [](CaseMaker&, RandomCase& c) { c.bitCount = c.bitCount == 16 ? 8 : 16; } },
+        { "taller piece", [](CaseMaker& m, RandomCase& c) {
+              c.rcDie.bottom = m.Int(c.rcDie.top + 1, c.dieHeight);
+          } },
+    };
+    KindCount kinds;
+    int drawn = 0;
+    for (int i = 0; i < 1500 && !HasFailure(); ++i) {
+        CaseMaker maker(0xa9a10000u + uint32_t(i));
+        RandomCase c = maker.Make();
+        c.sourceWidth = c.dieWidth;
+        c.sourceHeight = c.dieHeight;
+        for (const auto& [name, change] : changes) {
+            change(maker, c);
+            drawn += ExpectFastAsReference(maker, c, "case " + std::to_string(i) + ", " + name, kinds);
+        }
+    }
+    EXPECT_GE(drawn, 1500 * 7 * 9 / 10);
+}
+
+// At right angles on a 16-bit table an unclipped piece is drawn in square
+// blocks of eight lines by eight pixels: every size around the block size,
+// both sides, both turns, a die read backwards and forwards.
+TEST(RotateBlitRandom, PiecesTurnedByARightAngleMatchTheReference)
+{
+    const double angles[] = { 90, 270, -90, 450, 90.2, 269.7, 180, 0 };
+    KindCount kinds;
+    int columnBlocks = 0;
+    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+        CaseMaker maker(0x90900000u + uint32_t(i));
+        RandomCase c = maker.Make();
+        c.bitCount = 16;
+        c.dieWidth = c.sourceWidth = maker.Int(1, 70);
+        c.dieHeight = c.sourceHeight = maker.Int(1, 70);
+        const int32_t left = maker.Int(0, c.dieWidth - 1);
+        const int32_t top = maker.Int(0, c.dieHeight - 1);
+        c.rcDie = { left, top, maker.Int(left + 1, c.dieWidth), maker.Int(top + 1, c.dieHeight) };
+        c.angle = angles[maker.Int(0, 7)];
+        c.destWidth = c.destHeight = 200;
+        c.anchor = { maker.Int(70, 130), maker.Int(70, 130) };
+        c.clip = maker.Chance(85) ? Rect { 0, 0, 200, 200 } : Rect { 0, 0, maker.Int(60, 200), 200 };
+        c.track = maker.Chance(15);
+        ExpectFastAsReference(maker, c, "case " + std::to_string(i), kinds);
+
+        DieImage die(c.dieWidth, c.dieHeight);
+        TestPicture table(c.destWidth, c.destHeight, 16);
+        blit::BlitSetup setup;
+        if (blit::PrepareBlit(*die.Dib(), *die.Dib(), c.rcDie, *table.Dib(), c.anchor, c.angle, c.clip, c.faceUp,
+                              setup))
+            columnBlocks += !setup.needsClip && !c.track && blit::ScanLinesAreColumns(setup);
+    }
+    EXPECT_GE(columnBlocks, 1500);
 }
 
 } // namespace
