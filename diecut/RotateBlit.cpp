@@ -232,20 +232,24 @@ uint64_t MaskWord(const uint16_t* row, int32_t n, uint16_t colour)
     int32_t i = 0;
 #if defined(__SSE2__)
     const __m128i lanes = _mm_set1_epi16(int16_t(colour));
-    if (n == 64) // a whole word, as all but the last of a row are: no loop
-        return Mask16(row, lanes) | Mask16(row + 16, lanes) << 16 | Mask16(row + 32, lanes) << 32 |
-               Mask16(row + 48, lanes) << 48;
     for (; i + 16 <= n; i += 16)
         bits |= Mask16(row + i, lanes) << i;
-    if (i + 8 <= n) {
-        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_packs_epi16(Equal8(row + i, lanes), _mm_setzero_si128()))))
-                << i;
-        i += 8;
-    }
 #endif
     for (; i < n; ++i)
         bits |= uint64_t(row[i] == colour) << i;
     return bits;
+}
+
+// The same for a whole 64 elements, with no loop.
+uint64_t MaskWord64(const uint16_t* row, uint16_t colour)
+{
+#if defined(__SSE2__)
+    const __m128i lanes = _mm_set1_epi16(int16_t(colour));
+    return Mask16(row, lanes) | Mask16(row + 16, lanes) << 16 | Mask16(row + 32, lanes) << 32 |
+           Mask16(row + 48, lanes) << 48;
+#else
+    return MaskWord(row, 64, colour);
+#endif
 }
 
 // The runs of piece pixels of one die row as the columns where they begin
@@ -256,7 +260,9 @@ struct RowRuns {
     int32_t count = 0; // even
 
     bool Empty() const { return count == 0; }
-    void Find(const uint16_t* dieRow, const Rect& rcDie, uint16_t colour, bool mirrored)
+    // `dieEnd` is the end of the die's pixels: a word that ends past the die
+    // rectangle but not past the die is read whole and cut to size.
+    void Find(const uint16_t* dieRow, const uint16_t* dieEnd, const Rect& rcDie, uint16_t colour, bool mirrored)
     {
         const int32_t width = rcDie.right - rcDie.left;
         if (edge.size() < size_t(width) + 2)
@@ -264,7 +270,15 @@ struct RowRuns {
         int32_t* out = edge.data();
         uint64_t previous = 0; // the last pixel of the word before, as bit 0
         for (int32_t base = 0; base < width; base += 64) {
-            const uint64_t bits = MaskWord(dieRow + rcDie.left + base, std::min(width - base, 64), colour);
+            const uint16_t* word = dieRow + rcDie.left + base;
+            const int32_t n = width - base;
+            uint64_t bits;
+            if (n >= 64)
+                bits = MaskWord64(word, colour);
+            else if (dieEnd - word >= 64)
+                bits = MaskWord64(word, colour) & ((uint64_t(1) << n) - 1);
+            else
+                bits = MaskWord(word, n, colour);
             // Set where a pixel differs from the one before it.
             uint64_t edges = bits ^ (bits << 1 | previous);
             previous = bits >> 63;
@@ -442,6 +456,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     const int64_t dieRowStep = -s.die.pitch;
     const bool mirrored = s.dieStep < 0;
     const uint16_t* dieRow = reinterpret_cast<const uint16_t*>(s.die.bits) + s.die.IndexOf(0, rcDie.top);
+    const uint16_t* dieEnd = reinterpret_cast<const uint16_t*>(s.die.bits) + s.die.height * s.die.pitch;
     // Straight rows test the mask as they copy, unless bounds are tracked.
     const bool selectRows = !Track && (program.straightStride == 1 || program.straightStride == -1);
     const int32_t firstDieColumn = mirrored ? rcDie.right - 1 : rcDie.left;
@@ -461,7 +476,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     Line line{ s.corner[0].x, s.corner[0].y, s.destination.IndexOf(s.corner[0].x, s.corner[0].y),
                s.source.IndexOf(s.sourceColumn, rcDie.top) };
     if (!selectRows)
-        runs.Find(dieRow, rcDie, pieceColour, mirrored);
+        runs.Find(dieRow, dieEnd, rcDie, pieceColour, mirrored);
     runLines(line, false);
 
     int32_t rowError = 2 * s.h1 - major;
@@ -476,7 +491,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
         }
         rowError += 2 * s.h1;
         if (newRow && !selectRows)
-            runs.Find(dieRow, rcDie, pieceColour, mirrored);
+            runs.Find(dieRow, dieEnd, rcDie, pieceColour, mirrored);
         bool diagonal = false;
         if (eps <= 0) {
             if (acrossMajor) {
