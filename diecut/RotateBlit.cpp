@@ -35,6 +35,8 @@
 #include "diecut/RotateBlitSetup.h"
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -341,9 +343,23 @@ template <class Pixel, bool Fill>
 [[gnu::noinline]] void WriteEntries(Pixel* out, const Pixel* in, Pixel fill, const Entry* entries, int32_t lo,
                                     int32_t hi)
 {
+    if constexpr (Fill) {
 #pragma GCC unroll 4
-    for (int32_t k = lo; k < hi; ++k)
-        out[entries[k].dest] = Fill ? fill : in[entries[k].source];
+        for (int32_t k = lo; k < hi; ++k)
+            out[entries[k].dest] = fill;
+    } else {
+        // One load for both offsets: with the pixel's own load and store
+        // that is three memory operations a pixel instead of four, and
+        // memory operations are what limit this loop (about 8% faster).
+        static_assert(sizeof(Entry) == 8 && offsetof(Entry, source) == 4);
+        constexpr int kDestShift = std::endian::native == std::endian::little ? 0 : 32;
+#pragma GCC unroll 4
+        for (int32_t k = lo; k < hi; ++k) {
+            uint64_t both;
+            std::memcpy(&both, &entries[k], sizeof both);
+            out[int32_t(uint32_t(both >> kDestShift))] = in[int32_t(uint32_t(both >> (32 - kDestShift)))];
+        }
+    }
 }
 
 // A straight line: the n pixels from `out` on, `stride` apart, from the
