@@ -351,48 +351,22 @@ protected:
                          [this](bool top) { completed.push_back(top); });
     }
 
-    // The hit point of the piece farthest from its centre: a grip for
-    // turning.
-    Point FarGrip(const CPiece& piece)
-    {
-        const Point c = CentreOf(piece.rcTable);
-        Point best = c;
-        double bestDistance = -1;
-        for (int32_t x = piece.rcTable.left; x < piece.rcTable.right; ++x)
-            for (int32_t y = piece.rcTable.top; y < piece.rcTable.bottom; ++y) {
-                const double d = std::hypot(x - c.x, y - c.y);
-                const Point inward { x + (x < c.x ? 3 : x > c.x ? -3 : 0), y + (y < c.y ? 3 : y > c.y ? -3 : 0) };
-                if (d > bestDistance && Pile().HitTest(&piece, { x, y }) && Pile().HitTest(&piece, inward)) {
-                    best = { x, y };
-                    bestDistance = d;
-                }
-            }
-        return best;
-    }
-
-    static int Signed(int angle) { return (angle + 180) % 360 - 180; }
-
     // Swings the piece back to about 0 degrees in turn mode: the mouse moves
     // across the line to the pivot, a little at a time.
     void Straighten(const Rect& cell)
     {
-        const Point grip = FarGrip(*PieceWith(cell));
+        const Point grip = FarGrip(Pile(), *PieceWith(cell));
         Down(grip);
         ASSERT_TRUE(control->IsHolding());
         ASSERT_TRUE(control->IsTurnMode());
         double mx = grip.x, my = grip.y;
-        for (int step = 0; step < 600 && std::abs(Signed(control->Held()->nAngle)) > 2; ++step) {
-            const Point pivot = control->Pivot();
-            const double ux = pivot.x - mx, uy = pivot.y - my;
-            const double length = std::hypot(ux, uy);
-            const double sign = Signed(control->Held()->nAngle) > 0 ? 1 : -1;
-            mx += sign * 2 * -uy / length;
-            my += sign * 2 * ux / length;
+        for (int step = 0; step < 600 && std::abs(SignedAngle(control->Held()->nAngle)) > 2; ++step) {
+            StepTowardsUpright(mx, my, control->Pivot(), control->Held()->nAngle);
             Move({ int32_t(std::lround(mx)), int32_t(std::lround(my)) });
         }
         const Point last { int32_t(std::lround(mx)), int32_t(std::lround(my)) };
         Up(last);
-        ASSERT_LE(std::abs(Signed(PieceWith(cell)->nAngle)), 2);
+        ASSERT_LE(std::abs(SignedAngle(PieceWith(cell)->nAngle)), 2);
     }
 
     // Drags the piece in move mode to its place beside the group of the

@@ -12,11 +12,6 @@
 
 namespace qm::test {
 
-inline Point CentreOf(const Rect& r)
-{
-    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-}
-
 class PlayFixture : public PuzzleFixture {
 protected:
     // A die of these rectangles (colours 1, 2, ...) on a table of the given

@@ -108,6 +108,32 @@ std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext
     return bytes;
 }
 
+Point FarGrip(const CDieCut& pile, const CPiece& piece)
+{
+    const Point c = CentreOf(piece.rcTable);
+    Point best = c;
+    double bestDistance = -1;
+    for (int32_t x = piece.rcTable.left; x < piece.rcTable.right; ++x)
+        for (int32_t y = piece.rcTable.top; y < piece.rcTable.bottom; ++y) {
+            const double d = std::hypot(x - c.x, y - c.y);
+            const Point inward { x + (x < c.x ? 3 : x > c.x ? -3 : 0), y + (y < c.y ? 3 : y > c.y ? -3 : 0) };
+            if (d > bestDistance && pile.HitTest(&piece, { x, y }) && pile.HitTest(&piece, inward)) {
+                best = { x, y };
+                bestDistance = d;
+            }
+        }
+    return best;
+}
+
+void StepTowardsUpright(double& mx, double& my, Point pivot, int heldAngle)
+{
+    const double ux = pivot.x - mx, uy = pivot.y - my;
+    const double length = std::hypot(ux, uy);
+    const double sign = SignedAngle(heldAngle) > 0 ? 1 : -1;
+    mx += sign * 2 * -uy / length;
+    my += sign * 2 * ux / length;
+}
+
 void ProgressRecorder::Attach(puzzle::CQvrPuzleCtrl& control)
 {
     QObject::connect(&control, &puzzle::CQvrPuzleCtrl::CutAnotherPiece, [this](double v) { values.push_back(v); });

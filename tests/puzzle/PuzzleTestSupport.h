@@ -4,6 +4,7 @@
 // the pile to compare with the control's own.
 #pragma once
 #include "FakeSite.h"
+#include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
@@ -66,6 +67,26 @@ std::vector<uint8_t> PixelBytes(const DibRecord& dib);
 // (and the piece in hand on top, lifted, when there is one). Records'
 // rcTable are not changed.
 std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext* context);
+
+inline Point CentreOf(const Rect& r)
+{
+    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+}
+
+// An angle in degrees as -180 to 179.
+inline int SignedAngle(int angle)
+{
+    return (angle + 180) % 360 - 180;
+}
+
+// A hit point of the piece far from its centre, with piece around it: a
+// grip for turning.
+Point FarGrip(const CDieCut& pile, const CPiece& piece);
+
+// Where the mouse goes next, from (mx, my), to swing a held piece turned by
+// heldAngle back towards 0 degrees in turn mode: two pixels across the line
+// to the pivot.
+void StepTowardsUpright(double& mx, double& my, Point pivot, int heldAngle);
 
 // The CutAnotherPiece values fired, in order.
 struct ProgressRecorder {

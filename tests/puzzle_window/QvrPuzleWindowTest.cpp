@@ -28,19 +28,9 @@ using puzzle::QvrPuzleWindow;
 
 const Rect kCells[] = { { 0, 0, 40, 30 }, { 40, 0, 80, 30 }, { 0, 30, 40, 60 }, { 40, 30, 80, 60 } };
 
-Point CentreOf(const Rect& r)
-{
-    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-}
-
 QPoint Q(Point p)
 {
     return { p.x, p.y };
-}
-
-int Signed(int angle)
-{
-    return (angle + 180) % 360 - 180;
 }
 
 // What the window must show: the scene from the scroll position, each
@@ -200,49 +190,25 @@ protected:
                          [this](bool top) { completed.push_back(top); });
     }
 
-    // A hit point of the piece far from its centre, with piece around it: a
-    // grip for turning.
-    Point FarGrip(const CPiece& piece)
-    {
-        const Point c = CentreOf(piece.rcTable);
-        Point best = c;
-        double bestDistance = -1;
-        for (int32_t x = piece.rcTable.left; x < piece.rcTable.right; ++x)
-            for (int32_t y = piece.rcTable.top; y < piece.rcTable.bottom; ++y) {
-                const double d = std::hypot(x - c.x, y - c.y);
-                const Point inward { x + (x < c.x ? 3 : x > c.x ? -3 : 0), y + (y < c.y ? 3 : y > c.y ? -3 : 0) };
-                if (d > bestDistance && Pile().HitTest(&piece, { x, y }) && Pile().HitTest(&piece, inward)) {
-                    best = { x, y };
-                    bestDistance = d;
-                }
-            }
-        return best;
-    }
-
     // Swings the piece back to about 0 degrees in turn mode: the mouse moves
     // across the line to the pivot, a little at a time.
     void Straighten(const Rect& cell)
     {
-        if (std::abs(Signed(PieceWith(cell)->nAngle)) <= 2)
+        if (std::abs(SignedAngle(PieceWith(cell)->nAngle)) <= 2)
             return;
-        const Point grip = ViewOf(FarGrip(*PieceWith(cell)));
+        const Point grip = ViewOf(FarGrip(Pile(), *PieceWith(cell)));
         Press(grip);
         ASSERT_TRUE(control->IsHolding());
         ASSERT_TRUE(control->IsTurnMode());
         ExpectCursor(CursorRole::Turning);
         double mx = grip.x, my = grip.y;
-        for (int step = 0; step < 600 && std::abs(Signed(control->Held()->nAngle)) > 2; ++step) {
-            const Point pivot = ViewOf(control->Pivot());
-            const double ux = pivot.x - mx, uy = pivot.y - my;
-            const double length = std::hypot(ux, uy);
-            const double sign = Signed(control->Held()->nAngle) > 0 ? 1 : -1;
-            mx += sign * 2 * -uy / length;
-            my += sign * 2 * ux / length;
+        for (int step = 0; step < 600 && std::abs(SignedAngle(control->Held()->nAngle)) > 2; ++step) {
+            StepTowardsUpright(mx, my, ViewOf(control->Pivot()), control->Held()->nAngle);
             MoveTo({ int32_t(std::lround(mx)), int32_t(std::lround(my)) });
         }
         ExpectWindowShowsTheScene("a piece in hand, turned");
         Release({ int32_t(std::lround(mx)), int32_t(std::lround(my)) });
-        ASSERT_LE(std::abs(Signed(PieceWith(cell)->nAngle)), 2);
+        ASSERT_LE(std::abs(SignedAngle(PieceWith(cell)->nAngle)), 2);
     }
 
     // Drags the piece in move mode to its place beside the group of the
