@@ -34,6 +34,7 @@
 #include "diecut/RotateBlitColumns.h"
 #include "diecut/RotateBlitSetup.h"
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -455,6 +456,137 @@ void RunList(Target<Pixel>& t, const OpList& list, int64_t straightStride, const
     }
 }
 
+// Neighbouring scan lines of one kind, drawn together. The lines that
+// follow straight steps of the left edge, or those that follow diagonal
+// steps, are one list of entries moved by a fixed step from line to line,
+// and such lines share no pixel:
+// - a straight step runs along the left edge's major axis, which is the
+//   top edge's minor one (the edges are square to each other), while each
+//   entry of the list without gap pixels lies one further along the major
+//   axis than the one before (along both, on a top edge at 45 degrees);
+// - a diagonal step is the walk's direction turned by a quarter, so it goes
+//   with the walk in one of x and y and against it in the other, while of
+//   any two entries (gap pixels included) one lies beyond the other in both.
+// So an entry's offsets, read once, serve the pixel of every line of the
+// group, in any order. The two kinds together do share pixels (a gap pixel
+// and the line after a straight step), so a line of the other kind closes
+// the group.
+constexpr int32_t kMaxGroup = 4;
+
+// Entries [lo, hi) of N lines at once; outs[j] and ins[j] are line j's first
+// pixel and first column.
+template <class Pixel, bool Fill, int N>
+[[gnu::noinline]] void WriteGroup(std::array<Pixel*, N> outs, std::array<const Pixel*, N> ins, Pixel fill,
+                                  const Entry* entries, int32_t lo, int32_t hi)
+{
+    constexpr int kDestShift = std::endian::native == std::endian::little ? 0 : 32;
+#pragma GCC unroll 2
+    for (int32_t k = lo; k < hi; ++k) {
+        uint64_t both;
+        std::memcpy(&both, &entries[k], sizeof both);
+        const int32_t dest = int32_t(uint32_t(both >> kDestShift));
+        const int32_t source = int32_t(uint32_t(both >> (32 - kDestShift)));
+#pragma GCC unroll 4
+        for (int j = 0; j < N; ++j)
+            outs[size_t(j)][dest] = Fill ? fill : ins[size_t(j)][source];
+    }
+}
+
+// Gathers the lines of an unclipped, untracked walk at any angle but a right
+// one: a line whose die row is one run of piece pixels joins the group of
+// the lines before it when it is of their kind; any other line is drawn on
+// its own after the group.
+template <class Pixel, bool Fill>
+class LineGroup {
+public:
+    LineGroup(Target<Pixel>& t, const Program& program, const blit::Edge& top)
+        : m_t(t), m_program(program), m_top(top)
+    {
+    }
+
+    void Add(const Line& line, bool diagonal, const RowRuns& runs)
+    {
+        if (m_count > 0 && diagonal != m_diagonal)
+            Flush();
+        if (runs.Empty())
+            return; // no piece pixel in this die row
+        const OpList& list = m_program.For(diagonal);
+        if (runs.count != 2) {
+            Flush();
+            RunList<Pixel, false, false, Fill>(m_t, list, 0, m_top, line, runs);
+            return;
+        }
+        const int32_t lo = list.firstAtColumn[size_t(runs.edge[0])];
+        const int32_t hi = list.firstAtColumn[size_t(runs.edge[1])];
+        if (lo >= hi)
+            return;
+        if (m_count == kMaxGroup)
+            Flush();
+        m_diagonal = diagonal;
+        m_members[m_count++] = { line, lo, hi };
+    }
+
+    void Flush()
+    {
+        if (m_count == 0)
+            return;
+        const Entry* entries = m_program.For(m_diagonal).entries.data();
+        int32_t lo = m_members[0].lo;
+        int32_t hi = m_members[0].hi;
+        for (int32_t j = 1; j < m_count; ++j) {
+            lo = std::max(lo, m_members[j].lo);
+            hi = std::min(hi, m_members[j].hi);
+        }
+        if (m_count < 2 || lo >= hi)
+            lo = hi = 0; // nothing shared: each line on its own
+        switch (lo < hi ? m_count : 0) {
+        case 2: WriteShared<2>(entries, lo, hi); break;
+        case 3: WriteShared<3>(entries, lo, hi); break;
+        case 4: WriteShared<4>(entries, lo, hi); break;
+        default: break;
+        }
+        for (int32_t j = 0; j < m_count; ++j) {
+            const Member& m = m_members[j];
+            Pixel* out = m_t.dest + m.line.dest;
+            const Pixel* in = m_t.source + m.line.source;
+            if (lo >= hi) {
+                WriteEntries<Pixel, Fill>(out, in, m_t.fill, entries, m.lo, m.hi);
+                continue;
+            }
+            if (m.lo < lo)
+                WriteEntries<Pixel, Fill>(out, in, m_t.fill, entries, m.lo, lo);
+            if (hi < m.hi)
+                WriteEntries<Pixel, Fill>(out, in, m_t.fill, entries, hi, m.hi);
+        }
+        m_count = 0;
+    }
+
+private:
+    struct Member {
+        Line line;
+        int32_t lo, hi; // the entries that pass the mask
+    };
+
+    template <int N>
+    void WriteShared(const Entry* entries, int32_t lo, int32_t hi)
+    {
+        std::array<Pixel*, N> outs;
+        std::array<const Pixel*, N> ins;
+        for (int j = 0; j < N; ++j) {
+            outs[size_t(j)] = m_t.dest + m_members[j].line.dest;
+            ins[size_t(j)] = m_t.source + m_members[j].line.source;
+        }
+        WriteGroup<Pixel, Fill, N>(outs, ins, m_t.fill, entries, lo, hi);
+    }
+
+    Target<Pixel>& m_t;
+    const Program& m_program;
+    const blit::Edge& m_top;
+    Member m_members[kMaxGroup];
+    int32_t m_count = 0;
+    bool m_diagonal = false;
+};
+
 // Steps down the left edge, one scan line per step.
 template <class Pixel, bool Clip, bool Track, bool Fill>
 Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_t fillColour, Program& program,
@@ -476,7 +608,14 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     // Straight rows test the mask as they copy, unless bounds are tracked.
     const bool selectRows = !Track && (program.straightStride == 1 || program.straightStride == -1);
     const int32_t firstDieColumn = mirrored ? rcDie.right - 1 : rcDie.left;
+    const blit::Edge& top = s.top;
+    const bool grouped = !Clip && !Track && program.straightStride == 0;
+    LineGroup<Pixel, Fill> group(t, program, top);
     auto runLines = [&](const Line& line, bool diagonal) {
+        if (grouped) {
+            group.Add(line, diagonal, runs);
+            return;
+        }
         if (selectRows) {
             RunRow<Pixel, Clip, Fill>(t, program.plain, program.straightStride, s.dieStep, s.top, line, pieceColour,
                                       dieRow + firstDieColumn);
@@ -527,6 +666,8 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
         }
         runLines(line, diagonal);
     }
+    if (grouped)
+        group.Flush();
     return t.bounds;
 }
 

@@ -275,4 +275,37 @@ TEST(RotateBlitRandom, PiecesTurnedByARightAngleMatchTheReference)
     EXPECT_GE(columnBlocks, 1500);
 }
 
+// Whole pieces at any angle, neither clipped nor tracked: neighbouring scan
+// lines are drawn together there. Sizes from thin slivers to squares, angles
+// near 0 and 45 degrees (where rounding makes the edges least square), and
+// shapes whose die rows are one run or several.
+TEST(RotateBlitRandom, WholePiecesAtAnyAngleMatchTheReference)
+{
+    KindCount kinds;
+    for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+        CaseMaker maker(0x45450000u + uint32_t(i));
+        RandomCase c = maker.Make();
+        c.dieWidth = c.sourceWidth = maker.Int(1, 64);
+        c.dieHeight = c.sourceHeight = maker.Int(1, 64);
+        c.rcDie = { 0, 0, c.dieWidth, c.dieHeight };
+        if (maker.Chance(50)) {
+            const int32_t left = maker.Int(0, c.dieWidth - 1);
+            const int32_t top = maker.Int(0, c.dieHeight - 1);
+            c.rcDie = { left, top, maker.Int(left + 1, c.dieWidth), maker.Int(top + 1, c.dieHeight) };
+        }
+        const double near[] = { 0, 45, 90, 135 };
+        c.angle = maker.Chance(40) ? near[maker.Int(0, 3)] + std::uniform_real_distribution<double>(-3, 3)(maker.Rng())
+                                   : std::uniform_real_distribution<double>(0, 360)(maker.Rng());
+        c.destWidth = c.destHeight = 200;
+        c.anchor = { maker.Int(90, 110), maker.Int(90, 110) };
+        c.clip = { 0, 0, 200, 200 };
+        c.track = 0;
+        ExpectFastAsReference(maker, c, "case " + std::to_string(i), kinds);
+    }
+    // Nearly all of them drawn whole, at both depths and with both fills.
+    for (int bits = 0; bits < 2; ++bits)
+        for (int fill = 0; fill < 2; ++fill)
+            EXPECT_GE(kinds.n[bits][0][0][fill], 600) << bits << " " << fill;
+}
+
 } // namespace
