@@ -243,60 +243,87 @@ uint64_t MaskWord(const uint16_t* row, int32_t n, uint16_t colour)
     return bits;
 }
 
-// The same for a whole 64 elements, with no loop.
-uint64_t MaskWord64(const uint16_t* row, uint16_t colour)
-{
-#if defined(__SSE2__)
-    const __m128i lanes = _mm_set1_epi16(int16_t(colour));
-    return Mask16(row, lanes) | Mask16(row + 16, lanes) << 16 | Mask16(row + 32, lanes) << 32 |
-           Mask16(row + 48, lanes) << 48;
-#else
-    return MaskWord(row, 64, colour);
-#endif
-}
-
 // The runs of piece pixels of one die row as the columns where they begin
 // and end, [edge[0], edge[1]), [edge[2], edge[3]) and so on, in walking
 // order. The buffer is kept between calls.
-struct RowRuns {
+class RowRuns {
+public:
     std::vector<int32_t> edge;
     int32_t count = 0; // even
 
     bool Empty() const { return count == 0; }
-    // `dieEnd` is the end of the die's pixels: a word that ends past the die
-    // rectangle but not past the die is read whole and cut to size.
-    void Find(const uint16_t* dieRow, const uint16_t* dieEnd, const Rect& rcDie, uint16_t colour, bool mirrored)
+
+    // Once a call: the die rectangle's columns, the piece colour, and the
+    // end of the die's pixels (a word that ends past the rectangle but not
+    // past the die is read whole and cut to size).
+    void Prepare(const Rect& rcDie, uint16_t colour, const uint16_t* dieEnd, bool mirrored)
     {
-        const int32_t width = rcDie.right - rcDie.left;
-        if (edge.size() < size_t(width) + 2)
-            edge.resize(size_t(width) + 2);
+        m_left = rcDie.left;
+        m_width = rcDie.right - rcDie.left;
+        m_colour = colour;
+        m_dieEnd = dieEnd;
+        m_mirrored = mirrored;
+        if (edge.size() < size_t(m_width) + 2)
+            edge.resize(size_t(m_width) + 2);
+#if defined(__SSE2__)
+        m_lanes = _mm_set1_epi16(int16_t(colour));
+#endif
+    }
+
+    void Find(const uint16_t* dieRow)
+    {
+        const uint16_t* row = dieRow + m_left;
         int32_t* out = edge.data();
         uint64_t previous = 0; // the last pixel of the word before, as bit 0
-        for (int32_t base = 0; base < width; base += 64) {
-            const uint16_t* word = dieRow + rcDie.left + base;
-            const int32_t n = width - base;
-            uint64_t bits;
-            if (n >= 64)
-                bits = MaskWord64(word, colour);
-            else if (dieEnd - word >= 64)
-                bits = MaskWord64(word, colour) & ((uint64_t(1) << n) - 1);
-            else
-                bits = MaskWord(word, n, colour);
-            // Set where a pixel differs from the one before it.
-            uint64_t edges = bits ^ (bits << 1 | previous);
-            previous = bits >> 63;
-            for (; edges; edges &= edges - 1)
-                *out++ = base + __builtin_ctzll(edges);
+        int32_t base = 0;
+        for (; base + 64 <= m_width; base += 64)
+            out = Edges(Word64(row + base), base, previous, out);
+        if (base < m_width) {
+            const int32_t n = m_width - base;
+            const uint64_t bits = m_dieEnd - (row + base) >= 64 ? Word64(row + base) & ((uint64_t(1) << n) - 1)
+                                                                : MaskWord(row + base, n, m_colour);
+            out = Edges(bits, base, previous, out);
         }
         count = int32_t(out - edge.data());
         if (count % 2)
-            edge[count++] = width; // a run to the row's end on a word boundary
-        if (mirrored) {
+            edge[size_t(count++)] = m_width; // a run to the row's end on a word boundary
+        if (m_mirrored) {
             std::reverse(edge.begin(), edge.begin() + count);
             for (int32_t i = 0; i < count; ++i)
-                edge[i] = width - edge[i];
+                edge[size_t(i)] = m_width - edge[size_t(i)];
         }
     }
+
+private:
+    // Bit i set when row[i] is of the piece, for 64 elements.
+    uint64_t Word64(const uint16_t* row) const
+    {
+#if defined(__SSE2__)
+        return Mask16(row, m_lanes) | Mask16(row + 16, m_lanes) << 16 | Mask16(row + 32, m_lanes) << 32 |
+               Mask16(row + 48, m_lanes) << 48;
+#else
+        return MaskWord(row, 64, m_colour);
+#endif
+    }
+
+    // The columns where a pixel differs from the one before it.
+    static int32_t* Edges(uint64_t bits, int32_t base, uint64_t& previous, int32_t* out)
+    {
+        uint64_t edges = bits ^ (bits << 1 | previous);
+        previous = bits >> 63;
+        for (; edges; edges &= edges - 1)
+            *out++ = base + __builtin_ctzll(edges);
+        return out;
+    }
+
+    int32_t m_left = 0;
+    int32_t m_width = 0;
+    uint16_t m_colour = 0;
+    const uint16_t* m_dieEnd = nullptr;
+    bool m_mirrored = false;
+#if defined(__SSE2__)
+    __m128i m_lanes {};
+#endif
 };
 
 // Where one scan line starts.
@@ -628,10 +655,11 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
                                           runs);
     };
 
+    runs.Prepare(rcDie, pieceColour, dieEnd, mirrored);
     Line line{ s.corner[0].x, s.corner[0].y, s.destination.IndexOf(s.corner[0].x, s.corner[0].y),
                s.source.IndexOf(s.sourceColumn, rcDie.top) };
     if (!selectRows)
-        runs.Find(dieRow, dieEnd, rcDie, pieceColour, mirrored);
+        runs.Find(dieRow);
     runLines(line, false);
 
     int32_t rowError = 2 * s.h1 - major;
@@ -646,7 +674,7 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
         }
         rowError += 2 * s.h1;
         if (newRow && !selectRows)
-            runs.Find(dieRow, dieEnd, rcDie, pieceColour, mirrored);
+            runs.Find(dieRow);
         bool diagonal = false;
         if (eps <= 0) {
             if (acrossMajor) {
