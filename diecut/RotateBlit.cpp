@@ -31,7 +31,7 @@
 // Pixel size, clipping, tracking and fill are compile-time options of one
 // walk, instantiated sixteen times and picked once per call.
 #include "diecut/RotateBlit.h"
-#include "diecut/RotateBlitColumns.h"
+#include "diecut/RotateBlitRightAngles.h"
 #include "diecut/RotateBlitSetup.h"
 #include <algorithm>
 #include <array>
@@ -401,44 +401,6 @@ template <class Pixel, bool Fill>
         *out = Fill ? fill : in[k];
 }
 
-#if defined(__SSE2__)
-__m128i Reversed8(__m128i v)
-{
-    return _mm_shufflelo_epi16(_mm_shufflehi_epi16(_mm_shuffle_epi32(v, 0x4e), 0x1b), 0x1b);
-}
-
-// Pixels [lo, hi) of a straight 16-bit row, hi - lo >= 8, eight at a time;
-// the last eight overlap the ones before them, which a select may redo.
-// Registers hold the pixels in table order; a row or die read backwards is
-// turned round on the way.
-template <bool Fill, int DestStep, int DieStep>
-void SelectRow16(uint16_t* out, const uint16_t* in, uint16_t fill, const uint16_t* die, uint16_t colour, int32_t lo,
-                 int32_t hi)
-{
-    constexpr bool kTurnMask = (DieStep < 0) != (DestStep < 0);
-    const __m128i lanes = _mm_set1_epi16(int16_t(colour));
-    const __m128i fills = _mm_set1_epi16(int16_t(fill));
-    auto block = [&](int32_t k) {
-        const uint16_t* d = DieStep > 0 ? die + k : die - k - 7;
-        __m128i mask = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)), lanes);
-        if constexpr (kTurnMask)
-            mask = Reversed8(mask);
-        __m128i value = fills;
-        if constexpr (!Fill) {
-            value = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-            if constexpr (DestStep < 0)
-                value = Reversed8(value);
-        }
-        auto* p = reinterpret_cast<__m128i*>(DestStep > 0 ? out + k : out - k - 7);
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(mask, value), _mm_andnot_si128(mask, _mm_loadu_si128(p))));
-    };
-    for (int32_t k = lo; k + 8 <= hi; k += 8)
-        block(k);
-    if ((hi - lo) % 8)
-        block(hi - 8);
-}
-#endif
-
 // A straight row with the mask tested per pixel, written as a select so
 // that the compiler can do several at once: cheaper than finding the runs
 // when there are no bounds to track. Pixels outside the mask are written
@@ -452,7 +414,7 @@ template <class Pixel, bool Fill, int DestStep, int DieStep>
 #if defined(__SSE2__)
     if constexpr (sizeof(Pixel) == 2) {
         if (hi - lo >= 8)
-            return SelectRow16<Fill, DestStep, DieStep>(out, in, t.fill, die, colour, lo, hi);
+            return blit::SelectRow16<Fill, DestStep, DieStep>(out, in, t.fill, die, colour, lo, hi);
     }
 #endif
     for (int32_t k = lo; k < hi; ++k) {
@@ -780,9 +742,15 @@ bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie
     BlitSetup setup;
     if (!blit::PrepareBlit(source, die, rcDie, destination, anchor, angle, clip, faceUp, setup))
         return false;
-    if (!setup.needsClip && !track && setup.destination.bitCount == 16 && blit::ScanLinesAreColumns(setup)) {
-        blit::DrawColumnBlocks(setup, rcDie, pieceColour, fillColour);
-        return true;
+    if (!setup.needsClip && !track && setup.destination.bitCount == 16) {
+        if (blit::ScanLinesAreColumns(setup)) {
+            blit::DrawColumnBlocks(setup, rcDie, pieceColour, fillColour);
+            return true;
+        }
+        if (blit::ScanLinesAreRows(setup)) {
+            blit::DrawRows(setup, rcDie, pieceColour, fillColour);
+            return true;
+        }
     }
     // The program's buffers are kept between calls: a dragged piece is
     // redrawn at every mouse move.

@@ -4,7 +4,7 @@
 // destination byte (padding included) and every tracked rectangle must agree.
 #include "diecut/DieImage.h"
 #include "diecut/RotateBlit.h"
-#include "diecut/RotateBlitColumns.h"
+#include "diecut/RotateBlitRightAngles.h"
 #include "diecut/RotateBlitSetup.h"
 #include "fixtures/TestPicture.h"
 #include <gtest/gtest.h>
@@ -241,14 +241,16 @@ TEST(RotateBlitRandom, DrawsInTurnAtOneAngleMatchTheReferenceWhateverElseChanges
     EXPECT_GE(drawn, 1500 * 7 * 9 / 10);
 }
 
-// At right angles on a 16-bit table an unclipped piece is drawn in square
-// blocks of eight lines by eight pixels: every size around the block size,
-// both sides, both turns, a die read backwards and forwards.
+// At right angles on a 16-bit table an unclipped piece is drawn a row at a
+// time (0 and 180 degrees) or in square blocks of eight lines by eight
+// pixels (90 and 270): every size around the block size, both sides, all
+// four turns, a die read backwards and forwards.
 TEST(RotateBlitRandom, PiecesTurnedByARightAngleMatchTheReference)
 {
-    const double angles[] = { 90, 270, -90, 450, 90.2, 269.7, 180, 0 };
+    const double angles[] = { 90, 270, -90, 450, 90.2, 269.7, 180, 0, -180, 0.3, 359.8, 540 };
     KindCount kinds;
     int columnBlocks = 0;
+    int rows = 0;
     for (int i = 0; i < 3000 && !HasFailure(); ++i) {
         CaseMaker maker(0x90900000u + uint32_t(i));
         RandomCase c = maker.Make();
@@ -258,7 +260,7 @@ TEST(RotateBlitRandom, PiecesTurnedByARightAngleMatchTheReference)
         const int32_t left = maker.Int(0, c.dieWidth - 1);
         const int32_t top = maker.Int(0, c.dieHeight - 1);
         c.rcDie = { left, top, maker.Int(left + 1, c.dieWidth), maker.Int(top + 1, c.dieHeight) };
-        c.angle = angles[maker.Int(0, 7)];
+        c.angle = angles[maker.Int(0, 11)];
         c.destWidth = c.destHeight = 200;
         c.anchor = { maker.Int(70, 130), maker.Int(70, 130) };
         c.clip = maker.Chance(85) ? Rect { 0, 0, 200, 200 } : Rect { 0, 0, maker.Int(60, 200), 200 };
@@ -269,10 +271,14 @@ TEST(RotateBlitRandom, PiecesTurnedByARightAngleMatchTheReference)
         TestPicture table(c.destWidth, c.destHeight, 16);
         blit::BlitSetup setup;
         if (blit::PrepareBlit(*die.Dib(), *die.Dib(), c.rcDie, *table.Dib(), c.anchor, c.angle, c.clip, c.faceUp,
-                              setup))
-            columnBlocks += !setup.needsClip && !c.track && blit::ScanLinesAreColumns(setup);
+                              setup)) {
+            const bool whole = !setup.needsClip && !c.track;
+            columnBlocks += whole && blit::ScanLinesAreColumns(setup);
+            rows += whole && !blit::ScanLinesAreColumns(setup) && blit::ScanLinesAreRows(setup);
+        }
     }
-    EXPECT_GE(columnBlocks, 1500);
+    EXPECT_GE(columnBlocks, 1000);
+    EXPECT_GE(rows, 1000);
 }
 
 // Whole pieces at any angle, neither clipped nor tracked: neighbouring scan

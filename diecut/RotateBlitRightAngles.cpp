@@ -1,20 +1,23 @@
-// At a right angle the scan lines are table columns, so each line's pixels
+// At 0 and 180 degrees every scan line is a table row, read from one die
+// row and one source row: a select eight pixels at a time, with nothing
+// to step.
+//
+// At 90 and 270 degrees the scan lines are table columns, so each line's pixels
 // lie a row pitch apart and every one is a separate store. Eight lines by
 // eight pixels are an 8 x 8 block, though, whose die and source values are
 // eight short rows: turned round in registers they become eight short
 // table rows, written with the mask tested in a select, eight pixels a
 // store. Pixels outside the mask are written back unchanged; the whole
 // piece lies inside the clip, so every one of them may be written.
-#include "diecut/RotateBlitColumns.h"
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "diecut/RotateBlitRightAngles.h"
 
 namespace qm::blit {
 namespace {
 
-// Element addresses of (line, entry): line 0 entry 0 plus the steps.
-struct ColumnFrame {
+// Element addresses of (line, entry): line 0 entry 0 plus the steps. Each
+// edge runs straight along x or y, so a step along it is one element or one
+// row pitch.
+struct Frame {
     const uint16_t* die;
     const uint16_t* source;
     uint16_t* dest;
@@ -23,19 +26,22 @@ struct ColumnFrame {
     int64_t destLine, destEntry;
     uint16_t colour;
 
-    ColumnFrame(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour)
+    static int64_t StepAlong(const Edge& e, int64_t pitch) { return e.ady == 0 ? e.sx : -e.sy * pitch; }
+
+    Frame(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour)
         : die(reinterpret_cast<const uint16_t*>(s.die.bits) + s.die.IndexOf(s.dieColumn, rcDie.top)),
           source(reinterpret_cast<const uint16_t*>(s.source.bits) + s.source.IndexOf(s.sourceColumn, rcDie.top)),
           dest(reinterpret_cast<uint16_t*>(s.destination.bits) + s.destination.IndexOf(s.corner[0].x, s.corner[0].y)),
-          dieLine(-s.die.pitch), dieEntry(s.dieStep), sourceLine(-s.source.pitch), destLine(s.left.sx),
-          destEntry(-int64_t(s.top.sy) * s.destination.pitch), colour(pieceColour)
+          dieLine(-s.die.pitch), dieEntry(s.dieStep), sourceLine(-s.source.pitch),
+          destLine(StepAlong(s.left, s.destination.pitch)), destEntry(StepAlong(s.top, s.destination.pitch)),
+          colour(pieceColour)
     {
     }
 };
 
 // Lines [line0, line1) by entries [entry0, entry1), a pixel at a time.
 template <bool Fill>
-void DrawPixels(const ColumnFrame& f, uint16_t fill, int32_t line0, int32_t line1, int32_t entry0, int32_t entry1)
+void DrawPixels(const Frame& f, uint16_t fill, int32_t line0, int32_t line1, int32_t entry0, int32_t entry1)
 {
     for (int32_t line = line0; line < line1; ++line)
         for (int32_t e = entry0; e < entry1; ++e)
@@ -74,7 +80,7 @@ __m128i Load8(const uint16_t* p)
 // holds the line whose pixel is the i-th from the left on the table, so
 // that a turned-round register is one left-to-right run of a table row.
 template <bool Fill>
-void DrawBlock(const ColumnFrame& f, __m128i fill, int32_t line, int32_t entry)
+void DrawBlock(const Frame& f, __m128i fill, int32_t line, int32_t entry)
 {
     const bool leftward = f.destLine < 0;
     const int64_t lane0 = leftward ? line + 7 : line; // the line drawn leftmost
@@ -123,7 +129,7 @@ void DrawBlock(const ColumnFrame& f, __m128i fill, int32_t line, int32_t entry)
 #endif
 
 template <bool Fill>
-void DrawAll(const ColumnFrame& f, uint16_t fill, int32_t lines, int32_t entries)
+void DrawAll(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
 {
     int32_t blockLines = 0;
     int32_t blockEntries = 0;
@@ -139,7 +145,50 @@ void DrawAll(const ColumnFrame& f, uint16_t fill, int32_t lines, int32_t entries
     DrawPixels<Fill>(f, fill, blockLines, lines, 0, entries);
 }
 
+template <bool Fill, int DestStep, int DieStep>
+void DrawRowsAs(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
+{
+    for (int32_t line = 0; line < lines; ++line) {
+        uint16_t* out = f.dest + line * f.destLine;
+        const uint16_t* in = f.source + line * f.sourceLine;
+        const uint16_t* die = f.die + line * f.dieLine;
+#if defined(__SSE2__)
+        if (entries >= 8) {
+            SelectRow16<Fill, DestStep, DieStep>(out, in, fill, die, f.colour, 0, entries);
+            continue;
+        }
+#endif
+        for (int32_t e = 0; e < entries; ++e)
+            if (die[e * DieStep] == f.colour)
+                out[e * DestStep] = Fill ? fill : in[e];
+    }
+}
+
+template <bool Fill>
+void DrawRowsWithFill(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
+{
+    if (f.destEntry > 0)
+        f.dieEntry > 0 ? DrawRowsAs<Fill, 1, 1>(f, fill, lines, entries) : DrawRowsAs<Fill, 1, -1>(f, fill, lines, entries);
+    else
+        f.dieEntry > 0 ? DrawRowsAs<Fill, -1, 1>(f, fill, lines, entries)
+                       : DrawRowsAs<Fill, -1, -1>(f, fill, lines, entries);
+}
+
 } // namespace
+
+bool ScanLinesAreRows(const BlitSetup& s)
+{
+    return s.top.ady == 0 && s.top.adx == s.w1 && s.left.adx == 0 && s.left.ady == s.h1;
+}
+
+void DrawRows(const BlitSetup& s, const Rect& rcDie, uint16_t colour, uint16_t fill)
+{
+    const Frame frame(s, rcDie, colour);
+    if (fill)
+        DrawRowsWithFill<true>(frame, fill, s.h1 + 1, s.w1 + 1);
+    else
+        DrawRowsWithFill<false>(frame, fill, s.h1 + 1, s.w1 + 1);
+}
 
 bool ScanLinesAreColumns(const BlitSetup& s)
 {
@@ -148,7 +197,7 @@ bool ScanLinesAreColumns(const BlitSetup& s)
 
 void DrawColumnBlocks(const BlitSetup& s, const Rect& rcDie, uint16_t colour, uint16_t fill)
 {
-    const ColumnFrame frame(s, rcDie, colour);
+    const Frame frame(s, rcDie, colour);
     if (fill)
         DrawAll<true>(frame, fill, s.h1 + 1, s.w1 + 1);
     else
