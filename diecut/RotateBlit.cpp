@@ -11,8 +11,9 @@
 //
 // The pixels of one scan line all lie at different places (the walk moves
 // monotonically in x and in y), so the order in which they are written
-// within a line does not matter; lines are still written in order, since a
-// later line may cover a pixel of an earlier one.
+// within a line does not matter. Neighbouring lines of one kind share no
+// pixel either, and are drawn together, one offset load for a pixel of each
+// (LineGroup); otherwise lines are written in the walk's order.
 //
 // The mask is read a die row at a time, 64 pixels to a word of bits, and
 // turned into runs of piece columns. Since the source column only grows
@@ -24,9 +25,10 @@
 // line instead of a test per pixel.
 //
 // At right angles a scan line is a straight row or column that reads
-// consecutive columns. Rows are then masked copies that the compiler does
-// several pixels at a time, with no runs to find; columns are strided
-// copies of the runs.
+// consecutive columns. A whole, untracked piece on a 16-bit table is then
+// drawn without the walk (RotateBlitRightAngles.cpp); otherwise rows are
+// masked selects eight pixels at a time, with no runs to find, and columns
+// are strided copies of the runs.
 //
 // Pixel size, clipping, tracking and fill are compile-time options of one
 // walk, instantiated sixteen times and picked once per call.
