@@ -369,6 +369,23 @@ void NarrowToBand(const int32_t* offsets, int32_t origin, int32_t low, int32_t h
 // pixel inside the clip; `out` and `in` are the line's first pixel and
 // first column, and stay unused where they would lie outside the pictures.
 // Kept out of line so that each address is one register plus an offset.
+// Both offsets of an entry read with one load: with the pixel's own load
+// and store that is three memory operations a pixel instead of four, and
+// memory operations are what limit the inner loops (about 8% faster).
+struct Offsets {
+    int32_t dest;
+    int32_t source;
+};
+
+[[gnu::always_inline]] inline Offsets OffsetsOf(const Entry& entry)
+{
+    static_assert(sizeof(Entry) == 8 && offsetof(Entry, source) == 4);
+    constexpr int kDestShift = std::endian::native == std::endian::little ? 0 : 32;
+    uint64_t both;
+    std::memcpy(&both, &entry, sizeof both);
+    return { int32_t(uint32_t(both >> kDestShift)), int32_t(uint32_t(both >> (32 - kDestShift))) };
+}
+
 template <class Pixel, bool Fill>
 [[gnu::noinline]] void WriteEntries(Pixel* out, const Pixel* in, Pixel fill, const Entry* entries, int32_t lo,
                                     int32_t hi)
@@ -378,16 +395,10 @@ template <class Pixel, bool Fill>
         for (int32_t k = lo; k < hi; ++k)
             out[entries[k].dest] = fill;
     } else {
-        // One load for both offsets: with the pixel's own load and store
-        // that is three memory operations a pixel instead of four, and
-        // memory operations are what limit this loop (about 8% faster).
-        static_assert(sizeof(Entry) == 8 && offsetof(Entry, source) == 4);
-        constexpr int kDestShift = std::endian::native == std::endian::little ? 0 : 32;
 #pragma GCC unroll 4
         for (int32_t k = lo; k < hi; ++k) {
-            uint64_t both;
-            std::memcpy(&both, &entries[k], sizeof both);
-            out[int32_t(uint32_t(both >> kDestShift))] = in[int32_t(uint32_t(both >> (32 - kDestShift)))];
+            const Offsets o = OffsetsOf(entries[k]);
+            out[o.dest] = in[o.source];
         }
     }
 }
@@ -408,8 +419,8 @@ template <class Pixel, bool Fill>
 // when there are no bounds to track. Pixels outside the mask are written
 // back unchanged; every one lies inside the clip.
 template <class Pixel, bool Fill, int DestStep, int DieStep>
-[[gnu::always_inline]] inline void SelectRow(const Target<Pixel>& t, uint16_t colour, const uint16_t* die, int64_t dest, int64_t source, int32_t lo,
-               int32_t hi)
+[[gnu::always_inline]] inline void SelectRow(const Target<Pixel>& t, uint16_t colour, const uint16_t* die,
+                                             int64_t dest, int64_t source, int32_t lo, int32_t hi)
 {
     Pixel* out = t.dest + dest;
     const Pixel* in = t.source + source;
@@ -503,9 +514,8 @@ void RunList(Target<Pixel>& t, const OpList& list, int64_t straightStride, const
 //   with the walk in one of x and y and against it in the other, while of
 //   any two entries (gap pixels included) one lies beyond the other in both.
 // So an entry's offsets, read once, serve the pixel of every line of the
-// group, in any order. The two kinds together do share pixels (a gap pixel
-// and the line after a straight step), so a line of the other kind closes
-// the group.
+// group, in any order. A line of the other kind reads another list, and
+// closes the group.
 constexpr int32_t kMaxGroup = 4;
 
 // Entries [lo, hi) of N lines at once; outs[j] and ins[j] are line j's first
@@ -514,16 +524,12 @@ template <class Pixel, bool Fill, int N>
 [[gnu::noinline]] void WriteGroup(std::array<Pixel*, N> outs, std::array<const Pixel*, N> ins, Pixel fill,
                                   const Entry* entries, int32_t lo, int32_t hi)
 {
-    constexpr int kDestShift = std::endian::native == std::endian::little ? 0 : 32;
 #pragma GCC unroll 2
     for (int32_t k = lo; k < hi; ++k) {
-        uint64_t both;
-        std::memcpy(&both, &entries[k], sizeof both);
-        const int32_t dest = int32_t(uint32_t(both >> kDestShift));
-        const int32_t source = int32_t(uint32_t(both >> (32 - kDestShift)));
+        const Offsets o = OffsetsOf(entries[k]);
 #pragma GCC unroll 4
         for (int j = 0; j < N; ++j)
-            outs[size_t(j)][dest] = Fill ? fill : ins[size_t(j)][source];
+            outs[size_t(j)][o.dest] = Fill ? fill : ins[size_t(j)][o.source];
     }
 }
 

@@ -2,8 +2,8 @@
 // row and one source row: a select eight pixels at a time, with nothing
 // to step.
 //
-// At 90 and 270 degrees the scan lines are table columns, so each line's pixels
-// lie a row pitch apart and every one is a separate store. Eight lines by
+// At 90 and 270 degrees the scan lines are table columns, so each line's
+// pixels lie a row pitch apart and every one is a separate store. Eight lines by
 // eight pixels are an 8 x 8 block, though, whose die and source values are
 // eight short rows: turned round in registers they become eight short
 // table rows, written with the mask tested in a select, eight pixels a
@@ -123,7 +123,8 @@ void DrawBlock(const Frame& f, __m128i fill, int32_t line, int32_t entry)
     for (int32_t j = 0; j < 8; ++j) {
         auto* p = reinterpret_cast<__m128i*>(row + j * f.destEntry);
         const __m128i m = mask[mirrored ? 7 - j : j];
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(m, Fill ? fill : value[j]), _mm_andnot_si128(m, _mm_loadu_si128(p))));
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(m, Fill ? fill : value[j]),
+                                         _mm_andnot_si128(m, _mm_loadu_si128(p))));
     }
 }
 #endif
@@ -145,33 +146,31 @@ void DrawAll(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
     DrawPixels<Fill>(f, fill, blockLines, lines, 0, entries);
 }
 
+#if defined(__SSE2__)
 template <bool Fill, int DestStep, int DieStep>
 void DrawRowsAs(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
 {
-    for (int32_t line = 0; line < lines; ++line) {
-        uint16_t* out = f.dest + line * f.destLine;
-        const uint16_t* in = f.source + line * f.sourceLine;
-        const uint16_t* die = f.die + line * f.dieLine;
-#if defined(__SSE2__)
-        if (entries >= 8) {
-            SelectRow16<Fill, DestStep, DieStep>(out, in, fill, die, f.colour, 0, entries);
-            continue;
-        }
-#endif
-        for (int32_t e = 0; e < entries; ++e)
-            if (die[e * DieStep] == f.colour)
-                out[e * DestStep] = Fill ? fill : in[e];
-    }
+    for (int32_t line = 0; line < lines; ++line)
+        SelectRow16<Fill, DestStep, DieStep>(f.dest + line * f.destLine, f.source + line * f.sourceLine, fill,
+                                             f.die + line * f.dieLine, f.colour, 0, entries);
 }
+#endif
 
 template <bool Fill>
 void DrawRowsWithFill(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
 {
+#if defined(__SSE2__)
+    if (entries < 8)
+        return DrawPixels<Fill>(f, fill, 0, lines, 0, entries); // narrower than a register
     if (f.destEntry > 0)
-        f.dieEntry > 0 ? DrawRowsAs<Fill, 1, 1>(f, fill, lines, entries) : DrawRowsAs<Fill, 1, -1>(f, fill, lines, entries);
+        f.dieEntry > 0 ? DrawRowsAs<Fill, 1, 1>(f, fill, lines, entries)
+                       : DrawRowsAs<Fill, 1, -1>(f, fill, lines, entries);
     else
         f.dieEntry > 0 ? DrawRowsAs<Fill, -1, 1>(f, fill, lines, entries)
                        : DrawRowsAs<Fill, -1, -1>(f, fill, lines, entries);
+#else
+    DrawPixels<Fill>(f, fill, 0, lines, 0, entries);
+#endif
 }
 
 } // namespace
