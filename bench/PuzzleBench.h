@@ -3,6 +3,7 @@
 // site that paints into memory, and a drag lane cleared across the table.
 #pragma once
 #include "diecut/DieCut.h"
+#include "fixtures/LibraryHost.h"
 #include "module/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "platform/MemoryDeviceContext.h"
@@ -16,35 +17,7 @@
 
 namespace qm::bench {
 
-struct LibraryHost {
-    explicit LibraryHost(const std::string& path)
-    {
-        RenderInit(&context, &palette);
-        RenderLibraryOpen(&context, path.c_str(), &library);
-        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
-        libraryToken = handles::Register(handles::HandleKind::Library, library);
-    }
-    ~LibraryHost()
-    {
-        handles::Unregister(handles::HandleKind::RenderContext, &context);
-        handles::Unregister(handles::HandleKind::Library, library);
-        RenderLibraryClose(&context, &library);
-        RenderTerm(&context);
-    }
-    LibraryHost(const LibraryHost&) = delete;
-    LibraryHost& operator=(const LibraryHost&) = delete;
-
-    template <typename Control> void GiveTo(Control& control) const
-    {
-        control.setLSuperHandle(contextToken);
-        control.setLMcoHandle(libraryToken);
-    }
-
-    RenderContext context {};
-    Palette* palette = nullptr;
-    LibraryHandle* library = nullptr;
-    int contextToken = 0, libraryToken = 0;
-};
+using test::LibraryHost;
 
 // A window that is there and paints every refresh into memory at once (or,
 // with no screen, does nothing).

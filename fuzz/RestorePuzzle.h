@@ -3,8 +3,8 @@
 // pictures and a table, opened as the album control would open it, and a
 // window that does nothing.
 #pragma once
+#include "fixtures/LibraryHost.h"
 #include "fixtures/PuzzlePictures.h"
-#include "module/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
@@ -35,22 +35,10 @@ class RestorePuzzle {
 public:
     RestorePuzzle()
         : library({ { test::GridDie(3, 2, 20, 15), test::Gradient(160, 120, 1), test::Gradient(60, 30, 5),
-                      test::Gradient(60, 30, 9) } })
+                      test::Gradient(60, 30, 9) } }),
+          host(library.Path())
     {
-        RenderInit(&context, &palette);
-        RenderLibraryOpen(&context, library.Path().c_str(), &open);
-        contextToken = handles::Register(handles::HandleKind::RenderContext, &context);
-        libraryToken = handles::Register(handles::HandleKind::Library, open);
     }
-    ~RestorePuzzle()
-    {
-        handles::Unregister(handles::HandleKind::RenderContext, &context);
-        handles::Unregister(handles::HandleKind::Library, open);
-        RenderLibraryClose(&context, &open);
-        RenderTerm(&context);
-    }
-    RestorePuzzle(const RestorePuzzle&) = delete;
-    RestorePuzzle& operator=(const RestorePuzzle&) = delete;
 
     // A control of this library on the quiet window, with nothing built.
     std::unique_ptr<puzzle::CQvrPuzleCtrl> Control()
@@ -58,17 +46,13 @@ public:
         auto control = std::make_unique<puzzle::CQvrPuzleCtrl>();
         control->SetSite(&site);
         control->SetRandom(MakeSeededDieRandom(3));
-        control->setLSuperHandle(contextToken);
-        control->setLMcoHandle(libraryToken);
+        host.GiveTo(*control);
         return control;
     }
 
 private:
     test::TempLibrary library;
-    RenderContext context {};
-    Palette* palette = nullptr;
-    LibraryHandle* open = nullptr;
-    int contextToken = 0, libraryToken = 0;
+    test::LibraryHost host;
     QuietSite site;
 };
 

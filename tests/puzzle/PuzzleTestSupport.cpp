@@ -1,7 +1,6 @@
 #include "PuzzleTestSupport.h"
 
 #include "diecut/DieCut.h"
-#include "module/HandleTable.h"
 #include "render/Dib.h"
 
 #include <algorithm>
@@ -14,30 +13,15 @@
 
 namespace qm::test {
 
-using handles::HandleKind;
-
-HostLibrary::HostLibrary(const std::string& path)
+HostLibrary::HostLibrary(const std::string& path) : LibraryHost(path)
 {
-    EXPECT_EQ(RenderInit(&context, &palette), RENDER_OK);
-    EXPECT_EQ(RenderLibraryOpen(&context, path.c_str(), &library), RENDER_OK);
-    contextToken = handles::Register(HandleKind::RenderContext, &context);
-    libraryToken = handles::Register(HandleKind::Library, library);
-    paletteToken = handles::Register(HandleKind::Palette, palette);
-}
-
-HostLibrary::~HostLibrary()
-{
-    handles::Unregister(HandleKind::RenderContext, &context);
-    handles::Unregister(HandleKind::Library, library);
-    handles::Unregister(HandleKind::Palette, palette);
-    RenderLibraryClose(&context, &library);
-    RenderTerm(&context);
+    EXPECT_EQ(initResult, RENDER_OK);
+    EXPECT_EQ(openResult, RENDER_OK);
 }
 
 void HostLibrary::GiveTo(puzzle::CQvrPuzleCtrl& control) const
 {
-    control.setLSuperHandle(contextToken);
-    control.setLMcoHandle(libraryToken);
+    LibraryHost::GiveTo(control);
     control.setLPaletteHandle(paletteToken);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "FakeSite.h"
 #include "diecut/DieCut.h"
+#include "fixtures/LibraryHost.h"
 #include "fixtures/PuzzlePictures.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
@@ -21,14 +22,11 @@
 
 namespace qm::test {
 
-// A render context with the library open, as the album control holds them,
-// published as handle tokens.
-class HostLibrary {
+// The library host, checked as it opens, and handing the control its
+// palette too.
+class HostLibrary : public LibraryHost {
 public:
     explicit HostLibrary(const std::string& path);
-    ~HostLibrary();
-    HostLibrary(const HostLibrary&) = delete;
-    HostLibrary& operator=(const HostLibrary&) = delete;
 
     RenderContext* Context() { return &context; }
     LibraryHandle* Library() { return library; }
@@ -38,12 +36,6 @@ public:
     int PaletteToken() const { return paletteToken; }
     // Hands context, library and palette to the control.
     void GiveTo(puzzle::CQvrPuzleCtrl& control) const;
-
-private:
-    RenderContext context {};
-    Palette* palette = nullptr;
-    LibraryHandle* library = nullptr;
-    int contextToken = 0, libraryToken = 0, paletteToken = 0;
 };
 
 // Sets QUILTMARK_DISPLAY for the life of the object.
