@@ -61,13 +61,7 @@ protected:
         return Launcher(env).Run({ "/Debug" });
     }
 
-    QStringList Trace() const
-    {
-        QStringList texts;
-        for (const std::string& line : lines)
-            texts << QString::fromStdString(line).section(' ', 2).trimmed();
-        return texts;
-    }
+    QStringList Trace() const { return test::TraceTexts(lines); }
 
     QTemporaryDir dir;
     QString folder;

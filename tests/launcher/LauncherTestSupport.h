@@ -54,6 +54,16 @@ inline void WaitMs(int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// The texts of the launcher's /Debug trace lines, without the two fields
+// that lead each line.
+inline QStringList TraceTexts(const std::vector<std::string>& lines)
+{
+    QStringList texts;
+    for (const std::string& line : lines)
+        texts << QString::fromStdString(line).section(' ', 2).trimmed();
+    return texts;
+}
+
 inline QStringList ReadLines(const QString& path)
 {
     QFile file(path);

@@ -73,13 +73,7 @@ protected:
         }
     }
 
-    QStringList Trace() const
-    {
-        QStringList texts;
-        for (const std::string& line : lines)
-            texts << QString::fromStdString(line).section(' ', 2).trimmed();
-        return texts;
-    }
+    QStringList Trace() const { return test::TraceTexts(lines); }
 
     QTemporaryDir dir;
     QTemporaryDir secondDir;
@@ -116,9 +110,10 @@ TEST_F(LauncherWithRealGame, FirstPuzzleClosesTheSplashASecondLauncherRaisesTheG
         // End the game; the launcher then goes on to its closing dialog.
         const QRegularExpressionMatch found = QRegularExpression("ShowWindow hwnd: ([0-9a-f]{8})").match(secondTrace);
         for (const pid_t game : GamesStartedHere()) {
-            if (found.hasMatch())
+            if (found.hasMatch()) {
                 EXPECT_EQ(WindowPort::ProgramOf(found.captured(1).toUInt(nullptr, 16)), game)
                     << "the window found is the game's";
+            }
             ::kill(game, SIGTERM);
         }
     });
