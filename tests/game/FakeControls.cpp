@@ -1,9 +1,19 @@
 #include "FakeControls.h"
 
+#include "QtTestApp.h"
+#include "module/HandleTable.h"
+#include "platform/WindowSurface.h"
+
 #include <QFile>
+#include <QMouseEvent>
 #include <QTextStream>
 
-namespace qm::game::test {
+namespace qm::game::fakes {
+
+WithApplication::WithApplication()
+{
+    qm::test::TestApp();
+}
 
 void FakePuzzle::startUp(int)
 {
@@ -86,21 +96,92 @@ void FakePuzzle::restore(const QString& file)
     lRestoreRc = 0;
 }
 
-QString FakeAlbum::pictureDescription() const
+FakeAlbum::FakeAlbum()
 {
-    if (lAlbumIndex != 4)
-        return QString();
-    const QString n = QString::number(lPictureIndex);
-    return QStringLiteral("Title %1`~Sub %1`~Place %1`~Year`~Note %1").arg(n);
+    for (int album = 0; album < 48; ++album)
+        counts[album] = album >= 20 && album < 40 ? 4 : 10;
+    counts[2] = 14;
+}
+
+QColor FakeAlbum::PictureColour(int picture)
+{
+    // Distinct 5-bit channels for the first few dozen pictures, widened as
+    // the device context widens them (c * 8 + 4).
+    return QColor(((picture * 5) % 32) * 8 + 4, ((picture * 11 + 7) % 32) * 8 + 4, ((picture * 3 + 17) % 32) * 8 + 4);
+}
+
+int FakeAlbum::pictureXsize() const
+{
+    const auto found = sizes.find(lAlbumIndex);
+    return found == sizes.end() ? -1 : found->second.width();
+}
+
+int FakeAlbum::pictureYsize() const
+{
+    const auto found = sizes.find(lAlbumIndex);
+    return found == sizes.end() ? -1 : found->second.height();
 }
 
 int FakeAlbum::numberOfPictures() const
 {
-    if (lAlbumIndex == 2)
-        return randomAlbumPictures;
-    if (lAlbumIndex >= 20 && lAlbumIndex < 40)
-        return diesPerAlbum;
-    return 10;
+    const auto found = counts.find(lAlbumIndex);
+    return found == counts.end() ? 0 : found->second;
 }
 
-} // namespace qm::game::test
+void FakeAlbum::AlbumPictureToHwnd(int Album, int Picture, int Hwnd)
+{
+    drawn.push_back({ Album, Picture, Hwnd });
+    auto* surface = handles::LookupAs<WindowSurface>(handles::HandleKind::Window, Hwnd);
+    const auto size = sizes.find(Album);
+    if (!surface || size == sizes.end())
+        return;
+    // A flat 5-5-5 picture of the album's size, rows padded to four bytes.
+    const int w = size->second.width();
+    const int h = size->second.height();
+    const int pitch = (w + 1) / 2 * 2;
+    const QColor c = PictureColour(Picture);
+    const auto pixel = static_cast<uint16_t>((c.red() / 8) << 10 | (c.green() / 8) << 5 | (c.blue() / 8));
+    std::vector<uint16_t> rows(static_cast<size_t>(pitch) * h, pixel);
+    DibTransfer transfer;
+    transfer.bits = rows.data();
+    transfer.width = w;
+    transfer.height = h;
+    transfer.bitCount = 16;
+    transfer.destination = Rect { 0, 0, w, h };
+    surface->GetDC()->DrawDib(transfer);
+}
+
+int FakeAlbum::AlbumPictureToBmp(int Album, int Picture, QString OutputBmpFileName)
+{
+    written.push_back({ Album, Picture, OutputBmpFileName });
+    if (bmpResult == 0) {
+        QFile file(OutputBmpFileName);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("BM");
+    }
+    return bmpResult;
+}
+
+FakePictureWindow::FakePictureWindow(FakePictureWindowControl& control, QWidget* parent)
+    : SurfaceWidget(parent), m_control(control)
+{
+    m_control.window = this;
+}
+
+void FakePictureWindow::PaintSurface(const QRect&)
+{
+    emit m_control.Paint();
+}
+
+void FakePictureWindow::mousePressEvent(QMouseEvent* event)
+{
+    emit m_control.MouseDown(1, 0, event->position().toPoint().x(), event->position().toPoint().y());
+}
+
+QColor MiddleColour(const SurfaceWidget& window)
+{
+    const QImage& image = window.Backing();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+} // namespace qm::game::fakes

@@ -1,17 +1,33 @@
-// Stand-ins for the puzzle control and the album control with the same
-// property names, methods and events, for testing the game's window on its
-// own. The puzzle stand-in keeps a pile of N pieces: lStartUp cuts N pieces
-// with progress reports, lAssembleOnePiece joins one, the save file is a
-// small text file of its state, and the last join fires the completion.
+// Stand-ins for the controls the game talks to, with the same property
+// names, methods and events, for testing the game's windows on their own:
+// - FakePuzzle keeps a pile of N pieces: lStartUp cuts N pieces with
+//   progress reports, lAssembleOnePiece joins one, the save file is a small
+//   text file of its state, and the last join fires the completion;
+// - FakeAlbum answers album and picture counts, sizes and descriptions,
+//   records every drawing and draws a flat colour per picture into the
+//   window it is given, and writes a stub bitmap for AlbumPictureToBmp;
+// - FakePictureWindowControl (with its window FakePictureWindow) fires
+//   Paint on every paint.
 #pragma once
+#include "platform/qt/SurfaceWidget.h"
+
+#include <QColor>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
-namespace qm::game::test {
+namespace qm::game::fakes {
+
+// The application every widget needs, made before a fixture's members.
+struct WithApplication {
+    WithApplication();
+};
 
 class FakePuzzle : public QObject {
     Q_OBJECT
@@ -103,34 +119,87 @@ class FakeAlbum : public QObject {
     Q_PROPERTY(QString sAlbumDescription READ albumDescription WRITE ignoreText)
     Q_PROPERTY(int lPictureIndex MEMBER lPictureIndex)
     Q_PROPERTY(QString sPictureDescription READ pictureDescription WRITE ignoreText)
+    Q_PROPERTY(int lPictureXsize READ pictureXsize WRITE ignore)
+    Q_PROPERTY(int lPictureYsize READ pictureYsize WRITE ignore)
     Q_PROPERTY(int lNumberOfPictures READ numberOfPictures WRITE ignore)
     Q_PROPERTY(int lPaletteHandle MEMBER lPaletteHandle)
     Q_PROPERTY(int lGetBitmapType MEMBER lGetBitmapType)
     Q_PROPERTY(int lFetchPictureCacheSize MEMBER lFetchPictureCacheSize)
 
 public:
+    FakeAlbum();
+
     QString sMcoName = QStringLiteral("No MCO name supplied");
     int lAlbumIndex = 0, lPictureIndex = 0, lPaletteHandle = 77, lGetBitmapType = 2, lFetchPictureCacheSize = 0;
-    int randomAlbumPictures = 14; // album 2
-    int diesPerAlbum = 4;
+    // Pictures per album: 14 in album 2 (the random puzzles), 4 in each die
+    // album 20 to 39, 10 in every other album up to 47.
+    std::map<int, int> counts;
+    // The size of every picture of an album; an album not listed answers -1
+    // and is not drawn.
+    std::map<int, QSize> sizes;
+    // The description of picture %1 of every album: five fields separated by
+    // "`~", as the box-top albums hold them.
+    QString descriptionFormat = QStringLiteral("Title %1`~Place %1`~Maker %1`~Year %1`~Note %1");
+    // The answer of AlbumPictureToBmp.
+    int bmpResult = 0;
+
     struct Drawn {
         int album, picture, window;
     };
     std::vector<Drawn> drawn;
+    struct BmpWrite {
+        int album;
+        int picture;
+        QString file;
+    };
+    std::vector<BmpWrite> written;
+
+    // The flat colour picture p of any album is drawn in.
+    static QColor PictureColour(int picture);
 
     int superHandle() const { return 11; }
     int mcoHandle() const { return sMcoName.endsWith(QLatin1String(".MCO")) ? 12 : 0; }
     QString albumDescription() const { return lAlbumIndex == 0 ? QStringLiteral("  Test Quilts  ") : QString(); }
-    QString pictureDescription() const;
+    QString pictureDescription() const { return descriptionFormat.arg(lPictureIndex); }
+    int pictureXsize() const;
+    int pictureYsize() const;
     int numberOfPictures() const;
     void ignore(int) { }
     void ignoreText(const QString&) { }
 
-    Q_INVOKABLE void AlbumPictureToHwnd(int Album, int Picture, int Hwnd) { drawn.push_back({ Album, Picture, Hwnd }); }
-    Q_INVOKABLE int AlbumPictureToBmp(int, int, QString) { return 0; }
+    Q_INVOKABLE void AlbumPictureToHwnd(int Album, int Picture, int Hwnd);
+    Q_INVOKABLE int AlbumPictureToBmp(int Album, int Picture, QString OutputBmpFileName);
 
 signals:
     void PermReadError(QString MessageText);
 };
 
-} // namespace qm::game::test
+class FakePictureWindowControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int hWnd READ hWnd)
+public:
+    int hWnd() const { return window ? window->Handle() : 0; }
+    QPointer<SurfaceWidget> window;
+
+signals:
+    void Paint();
+    void MouseDown(short Button, short Shift, int X, int Y);
+};
+
+class FakePictureWindow : public SurfaceWidget {
+    Q_OBJECT
+public:
+    FakePictureWindow(FakePictureWindowControl& control, QWidget* parent);
+
+protected:
+    void PaintSurface(const QRect& dirty) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    FakePictureWindowControl& m_control;
+};
+
+// The colour at the middle of a drawable window's backing image.
+QColor MiddleColour(const SurfaceWidget& window);
+
+} // namespace qm::game::fakes

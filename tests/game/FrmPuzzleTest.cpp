@@ -26,8 +26,8 @@
 namespace qm::game {
 namespace {
 
-using test::FakeAlbum;
-using test::FakePuzzle;
+using fakes::FakeAlbum;
+using fakes::FakePuzzle;
 
 class GameWindowTest : public ::testing::Test {
 protected:
@@ -73,6 +73,8 @@ protected:
             }
             if (progId == QLatin1String("HGPUZZL.SuperCtrl.1")) {
                 auto album = std::make_unique<FakeAlbum>();
+                // The title in the first two fields, the note in the fifth.
+                album->descriptionFormat = QStringLiteral("Title %1`~Sub %1`~Place %1`~Year`~Note %1");
                 m_album = album.get();
                 return album;
             }
@@ -823,32 +825,6 @@ TEST_F(GameWindowTest, TheBoxTopShowsTheFrontPictureOfItsSize)
 
 namespace qm::game {
 namespace {
-
-TEST_F(GameWindowTest, TheBoxTopSnapsBackInsideTheTable)
-{
-    Start();
-    BoxTopPanel* box = W().PicBoxTop();
-    ASSERT_FALSE(box->isHidden());
-    const int right = W().centralWidget()->width() - static_cast<int>(50 / TwipsPerPixelX());
-    const int top = W().PicHoldPuzzle()->y() + 1;
-    EXPECT_EQ(box->pos(), QPoint(right - box->width(), top)); // starts in the top-right corner
-
-    const auto drag = [box](QPoint by) {
-        emit box->pressed();
-        emit box->dragged(by);
-        emit box->released(false);
-    };
-    const QPoint inside = box->pos() + QPoint(-300, 100);
-    drag(QPoint(-300, 100));
-    EXPECT_EQ(box->pos(), inside); // left where it was dropped
-    EXPECT_TRUE(W().Timer1()->isActive());
-
-    drag(QPoint(-5000, 0));
-    EXPECT_EQ(box->pos(), QPoint(4, inside.y()));
-
-    drag(QPoint(9000, -9000));
-    EXPECT_EQ(box->pos(), QPoint(right - box->width(), top));
-}
 
 TEST_F(GameWindowTest, ARightClickTurnsTheBoxTopOver)
 {

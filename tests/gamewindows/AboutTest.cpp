@@ -1,5 +1,5 @@
 // The about window: its two animations, the name line, the layout.
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 
 #include "QtTestApp.h"
 #include "game/QmUtilities.h"
@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 class AboutTest : public ::testing::Test, private WithApplication {
@@ -35,7 +38,7 @@ protected:
         return frames;
     }
 
-    FakeAlbumControl m_album;
+    FakeAlbum m_album;
 };
 
 TEST_F(AboutTest, TheFirstAnimationRunsAtDoublePaceThenTheSecondHoldsItsLastFrame)

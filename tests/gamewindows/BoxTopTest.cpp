@@ -1,7 +1,7 @@
 // The box top's rules: the edge codes and where the panel snaps, the album
 // by size and colour class, the panel sizes.
 #include "QtTestApp.h"
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 #include "game/BoxTop.h"
 #include "game/BoxTopPanel.h"
 #include "game/QmUtilities.h"
@@ -9,12 +9,14 @@
 
 #include <QImage>
 
-#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 constexpr QSize kBounds(800, 600);

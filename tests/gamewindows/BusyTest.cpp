@@ -1,6 +1,6 @@
 // The busy window: one frame more per progress report, shown above the main
 // window without modality, gone at the end of the cut.
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 
 #include "QtTestApp.h"
 #include "game/frmBusy.h"
@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 class BusyTest : public ::testing::Test, private WithApplication {

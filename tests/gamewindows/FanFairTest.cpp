@@ -1,5 +1,5 @@
 // The congratulations window lays itself out for its texts.
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 
 #include "QtTestApp.h"
 #include "game/QmUtilities.h"
@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 int Twips(int twips)

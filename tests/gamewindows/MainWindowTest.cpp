@@ -2,8 +2,6 @@
 // selection from the Puzzle menu (Play starts the chosen puzzle, Cancel only
 // resumes the clock), and the box top's dragging, snapping, flipping and
 // zoom on the main window.
-#include "WindowFakes.h"
-
 #include "game/FakeControls.h"
 
 #include "QtTestApp.h"
@@ -29,7 +27,17 @@
 
 namespace qm::game::wintest {
 
+using namespace fakes;
+
 namespace {
+
+// The main window is 1100 pixels wide; the table's bounds leave 3 pixels
+// (50 twips) at the right. The box top snapped into the top-right corner lies
+// against the right bound (less the small panel's 162 pixels), one pixel
+// below the puzzle holder's top at 2.
+constexpr int kBoundsWidth = 1097;
+constexpr int kBoxTopRightX = kBoundsWidth - 162;
+constexpr int kBoxTopTopY = 3;
 
 class MainWindowTest : public ::testing::Test, private WithApplication {
 protected:
@@ -51,12 +59,12 @@ protected:
         env.programPath = m_program.path();
         env.createControl = [this](const QString& progId) -> std::unique_ptr<QObject> {
             if (progId == QLatin1String("HGPUZZL.QvrPuzleCtrl.1")) {
-                auto puzzle = std::make_unique<test::FakePuzzle>();
+                auto puzzle = std::make_unique<FakePuzzle>();
                 m_puzzle = puzzle.get();
                 return puzzle;
             }
             if (progId == QLatin1String("HGPUZZL.SuperCtrl.1")) {
-                auto album = std::make_unique<FakeAlbumControl>();
+                auto album = std::make_unique<FakeAlbum>();
                 for (int i = 0; i < 48; ++i) {
                     album->counts[i] = i >= 20 && i < 40 ? 4 : 10;
                     album->sizes[i] = i == 6 || i == 7 ? QSize(800, 600) : QSize(160, 120);
@@ -133,12 +141,10 @@ protected:
         ASSERT_EQ(Panel().pos(), inside);
     }
 
-    QSize Bounds() { return BoxTopBounds(W().centralWidget()->size()); }
-
     QTemporaryDir m_program, m_data, m_settings;
     std::unique_ptr<FrmPuzzle> m_window;
-    test::FakePuzzle* m_puzzle = nullptr;
-    FakeAlbumControl* m_album = nullptr;
+    FakePuzzle* m_puzzle = nullptr;
+    FakeAlbum* m_album = nullptr;
     std::vector<MessageRequest> m_boxes;
     MessageBoxHandler m_previousBox;
 };
@@ -216,25 +222,43 @@ TEST_F(MainWindowTest, ARightClickOrADoubleClickTurnsTheBoxTopOver)
     EXPECT_EQ(BoxTopPicture(), W().BackPicture);
 }
 
-TEST_F(MainWindowTest, APanelLeftInsideStaysWhereItWasDropped)
+// Where the box top ends up on the main window after the player drags it:
+// a panel dropped inside stays, one pushed over an edge snaps back inside.
+// Every edge code with its snap is in the rules' table (BoxTopTest); these
+// are the ones the main window's mouse handling must reach.
+struct WindowSnapCase {
+    const char* name;
+    QPoint from; // where the panel is dropped first, inside the table
+    QPoint by;   // the drag from there
+    QPoint at;   // where the panel ends up
+};
+
+class MainWindowSnapTest : public MainWindowTest, public ::testing::WithParamInterface<WindowSnapCase> { };
+
+TEST_F(MainWindowTest, TheBoxTopStartsInTheTopRightCornerOfTheTable)
 {
-    DragTo(QPoint(300, 250));
-    DragTo(QPoint(301, 420));
+    EXPECT_EQ(Panel().pos(), QPoint(kBoxTopRightX, kBoxTopTopY));
 }
 
-TEST_F(MainWindowTest, APanelPushedOffTheLeftSnapsFourPixelsIn)
+TEST_P(MainWindowSnapTest, APanelDraggedByThePlayerStaysInsideTheTable)
 {
-    DragTo(QPoint(300, 250));
-    Drag(QPoint(-360, 10));
-    EXPECT_EQ(Panel().pos(), QPoint(4, 260));
+    const WindowSnapCase c = GetParam();
+    DragTo(c.from);
+    Drag(c.by);
+    EXPECT_EQ(Panel().pos(), c.at);
+    EXPECT_TRUE(W().Timer1()->isActive()); // the ticks resume on release
 }
 
-TEST_F(MainWindowTest, APanelPushedOffTheTopRightCornerSnapsIntoIt)
-{
-    DragTo(QPoint(300, 250));
-    Drag(QPoint(Bounds().width() - 300 - 40, -280));
-    EXPECT_EQ(Panel().pos(), QPoint(Bounds().width() - Panel().width(), W().PicHoldPuzzle()->y() + 1));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Drags, MainWindowSnapTest,
+    ::testing::Values(WindowSnapCase { "LeftInside", { 300, 250 }, { 1, 170 }, { 301, 420 } },
+                      WindowSnapCase { "OffTheLeft", { 300, 250 }, { -360, 10 }, { 4, 260 } },
+                      WindowSnapCase { "FarOffTheLeft", { 300, 250 }, { -5000, 0 }, { 4, 250 } },
+                      WindowSnapCase { "OffTheTopRightCorner", { 300, 250 }, { kBoundsWidth - 340, -280 },
+                                       { kBoxTopRightX, kBoxTopTopY } },
+                      WindowSnapCase { "FarOffTheTopRightCorner", { 300, 250 }, { 9000, -9000 },
+                                       { kBoxTopRightX, kBoxTopTopY } }),
+    [](const ::testing::TestParamInfo<WindowSnapCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qm::game::wintest

@@ -1,6 +1,6 @@
 // The options window: the swatches' arrow-key rules and focus outline, what
 // OK copies into the settings (and OptionsChanged), Cancel, NoDifficulty.
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 
 #include "QtTestApp.h"
 #include "game/QmUtilities.h"
@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 struct ArrowCase {

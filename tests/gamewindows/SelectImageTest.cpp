@@ -1,7 +1,7 @@
 // The picture selection window: it opens on the current puzzle's pictures,
 // slides picture by picture to the chosen one, answers Play and Cancel, and
 // keeps its keyboard rules.
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 
 #include "QtTestApp.h"
 #include "game/QmUtilities.h"
@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 constexpr int kPictures = 12;
@@ -80,8 +83,8 @@ protected:
         return pictures;
     }
 
-    FakeAlbumControl m_album;
-    FakePuzzleControl m_puzzle;
+    FakeAlbum m_album;
+    FakePuzzle m_puzzle;
     frmOptions m_options;
     std::unique_ptr<frmSelectImage> m_window;
 };
@@ -94,8 +97,8 @@ TEST_F(SelectImageTest, OpensOnTheCurrentPuzzlesPicturesWithTheirDescriptions)
     EXPECT_EQ(m_window->scrollbarImages(0)->pageStep(), 5);
     EXPECT_EQ(m_window->scrollbarImages(0)->value(), 3);
     EXPECT_EQ(m_window->scrollbarImages(1)->value(), 7);
-    EXPECT_EQ(ShownColour(0), FakeAlbumControl::PictureColour(3));
-    EXPECT_EQ(ShownColour(1), FakeAlbumControl::PictureColour(7));
+    EXPECT_EQ(ShownColour(0), FakeAlbum::PictureColour(3));
+    EXPECT_EQ(ShownColour(1), FakeAlbum::PictureColour(7));
     // Fields 1, 2, 4 and 3, one a line.
     EXPECT_EQ(m_window->labelImageInfo(0)->text(), "Title 3\nPlace 3\nYear 3\nMaker 3");
     EXPECT_EQ(m_window->labelImageInfo(1)->text(), "Title 7\nPlace 7\nYear 7\nMaker 7");
@@ -121,7 +124,7 @@ TEST_F(SelectImageTest, PlayAnswersTheChosenPicturesAfterTheSlide)
     EXPECT_TRUE(m_window->Busy());
     WaitUntilIdle();
     EXPECT_EQ(m_window->ShownIndex(0), 4);
-    EXPECT_EQ(ShownColour(0), FakeAlbumControl::PictureColour(4));
+    EXPECT_EQ(ShownColour(0), FakeAlbum::PictureColour(4));
     EXPECT_EQ(m_window->labelImageInfo(0)->text(), "Title 4\nPlace 4\nYear 4\nMaker 4");
     EXPECT_EQ(m_puzzle.joinSounds, 1);
 
@@ -165,7 +168,7 @@ TEST_F(SelectImageTest, ClosingActsAsCancelAndKeepsTheWindowLoaded)
     // Opened again it shows the pictures it is given now.
     Open(5, 6);
     EXPECT_EQ(m_window->scrollbarImages(0)->value(), 5);
-    EXPECT_EQ(ShownColour(0), FakeAlbumControl::PictureColour(5));
+    EXPECT_EQ(ShownColour(0), FakeAlbum::PictureColour(5));
 }
 
 TEST_F(SelectImageTest, EscapeCancels)
@@ -235,7 +238,7 @@ TEST_F(SelectImageTest, APageStepSlidesThroughEveryPictureInBetween)
     WaitUntilIdle();
     EXPECT_EQ(m_window->SlidPictures(), 5);
     EXPECT_EQ(BufferPictures(0), (std::vector<int> { 3, 4, 5, 6, 7 }));
-    EXPECT_EQ(ShownColour(0), FakeAlbumControl::PictureColour(7));
+    EXPECT_EQ(ShownColour(0), FakeAlbum::PictureColour(7));
     EXPECT_EQ(m_puzzle.joinSounds, 1);
 
     // And back the other way, one picture at a time.
@@ -269,7 +272,7 @@ TEST_F(SelectImageTest, DraggingTheScrollBoxShowsThePictureWithoutASlide)
     bar->setValue(10);
     EXPECT_FALSE(m_window->Busy());
     EXPECT_EQ(m_window->ShownIndex(1), 10);
-    EXPECT_EQ(ShownColour(1), FakeAlbumControl::PictureColour(10));
+    EXPECT_EQ(ShownColour(1), FakeAlbum::PictureColour(10));
     EXPECT_EQ(m_window->SlidPictures(), 0);
     EXPECT_EQ(m_puzzle.joinSounds, 1);
     bar->setSliderDown(false);
@@ -307,7 +310,7 @@ TEST_F(SelectImageTest, HidingDuringASlideLeavesTheWindowReadyForTheNextOpening)
     Open(1, 2);
     EXPECT_EQ(m_window->ShownIndex(0), 1);
     EXPECT_EQ(m_window->mwnImage(0)->pos(), QPoint(0, 0));
-    EXPECT_EQ(ShownColour(0), FakeAlbumControl::PictureColour(1));
+    EXPECT_EQ(ShownColour(0), FakeAlbum::PictureColour(1));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Setting the wallpaper: the desktop tools tried in turn as plain processes,
 // the running desktop's first, and the wallpaper window's answers.
-#include "WindowFakes.h"
+#include "game/FakeControls.h"
 
 #include "QtTestApp.h"
 #include "game/QmUtilities.h"
@@ -19,6 +19,9 @@
 #include <optional>
 
 namespace qm::game::wintest {
+
+using namespace fakes;
+
 namespace {
 
 struct Call {
@@ -192,7 +195,7 @@ protected:
 
     QTemporaryDir m_tools;
     QTemporaryDir m_pictures;
-    FakeAlbumControl m_album;
+    FakeAlbum m_album;
     frmSavePicture m_window { ControlRef(&m_album) };
     std::vector<MessageRequest> m_messages;
     MessageBoxHandler m_oldHandler;
@@ -260,7 +263,7 @@ TEST_F(SavePictureTest, PreviewShowsTheWholeFrontPicture)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     const QImage shot = m_window.picDesktop()->grab().toImage();
     EXPECT_EQ(m_window.picDesktop()->geometry(), QRect(5, 5, 415, 312));
-    const QColor colour = FakeAlbumControl::PictureColour(3);
+    const QColor colour = FakeAlbum::PictureColour(3);
     EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), colour);
     EXPECT_EQ(shot.pixelColor(20, 20), colour);
     EXPECT_EQ(shot.pixelColor(shot.width() - 20, shot.height() - 20), colour);
