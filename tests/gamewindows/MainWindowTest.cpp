@@ -114,6 +114,24 @@ protected:
         });
     }
 
+    // Chooses the puzzle of these pictures with Select Puzzle and Play.
+    void ChoosePuzzle(int front, int back)
+    {
+        OnModal([front, back](QWidget& modal) {
+            auto* select = qobject_cast<frmSelectImage*>(&modal);
+            ASSERT_NE(select, nullptr);
+            // The scroll box dragged: the pictures show at once.
+            select->scrollbarImages(0)->setSliderDown(true);
+            select->scrollbarImages(0)->setValue(front);
+            select->scrollbarImages(0)->setSliderDown(false);
+            select->scrollbarImages(1)->setSliderDown(true);
+            select->scrollbarImages(1)->setValue(back);
+            select->scrollbarImages(1)->setSliderDown(false);
+            select->cmdPlayButton()->click();
+        });
+        W().mnuPuzzleItem_Click(0);
+    }
+
     // The picture last drawn into the box top.
     int BoxTopPicture()
     {
@@ -152,19 +170,7 @@ protected:
 TEST_F(MainWindowTest, PlayStartsThePuzzleOfTheChosenPictures)
 {
     const int startUps = m_puzzle->startUps;
-    OnModal([](QWidget& modal) {
-        auto* select = qobject_cast<frmSelectImage*>(&modal);
-        ASSERT_NE(select, nullptr);
-        // The scroll box dragged: the pictures show at once.
-        select->scrollbarImages(0)->setSliderDown(true);
-        select->scrollbarImages(0)->setValue(5);
-        select->scrollbarImages(0)->setSliderDown(false);
-        select->scrollbarImages(1)->setSliderDown(true);
-        select->scrollbarImages(1)->setValue(8);
-        select->scrollbarImages(1)->setSliderDown(false);
-        select->cmdPlayButton()->click();
-    });
-    W().mnuPuzzleItem_Click(0);
+    ChoosePuzzle(5, 8);
     EXPECT_EQ(m_puzzle->startUps, startUps + 1);
     EXPECT_EQ(m_puzzle->lFrontPictureIndex, 5);
     EXPECT_EQ(m_puzzle->lBackPictureIndex, 8);
@@ -220,6 +226,22 @@ TEST_F(MainWindowTest, ARightClickOrADoubleClickTurnsTheBoxTopOver)
     EXPECT_EQ(BoxTopPicture(), W().FrontPicture);
     QTest::mouseDClick(&Panel(), Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_EQ(BoxTopPicture(), W().BackPicture);
+}
+
+TEST_F(MainWindowTest, ANewPuzzleShowsItsFrontOnTheBoxTop)
+{
+    // Random puzzles take their front from pictures 1 to 4 and their back
+    // from picture 5: the box top turned over shows 5.
+    QTest::mouseClick(&Panel(), Qt::RightButton, {}, QPoint(30, 30));
+    ASSERT_EQ(BoxTopPicture(), 5);
+    ChoosePuzzle(7, 9);
+    ASSERT_EQ(m_puzzle->lFrontPictureIndex, 7);
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_EQ(BoxTopPicture(), 7);
+    EXPECT_EQ(MiddleColour(Panel()), FakeAlbum::PictureColour(7));
+    QTest::mouseClick(&Panel(), Qt::RightButton, {}, QPoint(30, 30));
+    EXPECT_EQ(BoxTopPicture(), 9);
+    EXPECT_EQ(MiddleColour(Panel()), FakeAlbum::PictureColour(9));
 }
 
 // Where the box top ends up on the main window after the player drags it:
