@@ -8,6 +8,7 @@
 #include "QtTestApp.h"
 #include "game/FrmPuzzle.h"
 #include "game/BoxTopPanel.h"
+#include "game/ErrorGuard.h"
 #include "game/HelpWindow.h"
 #include "platform/MessageBox.h"
 
@@ -136,6 +137,20 @@ TEST_F(GameWindowTest, WithoutALibraryTheProgramEndsWithItsMessage)
                                    + (m_program.path() + "/").toStdString());
     EXPECT_EQ(m_boxes[0].caption, "Quiltmark");
     EXPECT_EQ(m_boxes[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(GameWindowTest, AReadErrorOfThePictureLibraryEndsTheProgramAtOnce)
+{
+    Start();
+    const int saves = m_puzzle->saves.size();
+    int ends = 0;
+    const ProgramEnd previous = SetProgramEnd([&] { ++ends; });
+    emit m_album->PermReadError(QStringLiteral("Qvrrende read error"));
+    SetProgramEnd(previous);
+    EXPECT_EQ(ends, 1);
+    // At once: no message, no save.
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(m_puzzle->saves.size(), saves);
 }
 
 TEST_F(GameWindowTest, AMediaFolderWithoutALibraryIsNamedInTheMessage)

@@ -9,6 +9,7 @@
 
 #include "QtTestApp.h"
 #include "fixtures/PuzzlePictures.h"
+#include "game/ErrorGuard.h"
 #include "game/FrmPuzzle.h"
 #include "module/ControlModule.h"
 #include "platform/MessageBox.h"
@@ -118,7 +119,7 @@ protected:
     GameEnvironment Environment()
     {
         GameEnvironment env;
-        env.programPath = s_library->path();
+        env.programPath = m_programFolder.isEmpty() ? s_library->path() : m_programFolder;
         env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
         env.createControlWindow = [](QObject& control, QWidget* parent) {
             return module::CreateControlWindow(control, parent);
@@ -174,6 +175,7 @@ protected:
     }
 
     static QTemporaryDir* s_library;
+    QString m_programFolder; // the library's folder when not the shared one
     QTemporaryDir m_data, m_settings;
     std::shared_ptr<RecordingWindows> m_windows = std::make_shared<RecordingWindows>();
     std::unique_ptr<FrmPuzzle> m_window;
@@ -215,6 +217,24 @@ TEST_F(RealControlsTest, WithoutASaveFileARandomEasyPuzzleFillsTheTable)
     W().QvrPuzle1().Set("lRefreshWindow", 1);
     EXPECT_EQ(m_reports->count(), 0);
     EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(), QSize(W().SaveTableX, W().SaveTableY));
+}
+
+TEST_F(RealControlsTest, AReadErrorOfThePictureLibraryEndsTheProgramBeforeAnythingElse)
+{
+    // A library of its own, cut short while the game has it open.
+    QTemporaryDir program;
+    ASSERT_TRUE(QFile::copy(s_library->filePath("Photos.MCO"), program.filePath("Photos.MCO")));
+    m_programFolder = program.path();
+    Start();
+    ASSERT_EQ(Pieces(), DieCells(0));
+    ASSERT_TRUE(QFile::resize(program.filePath("Photos.MCO"), 64));
+
+    std::vector<size_t> boxesAtEnd; // the message boxes shown before each end
+    const ProgramEnd previousEnd = SetProgramEnd([&] { boxesAtEnd.push_back(m_boxes.size()); });
+    W().PuzzleItem(3)->trigger(); // a new random puzzle reads its pictures
+    SetProgramEnd(previousEnd);
+    ASSERT_FALSE(boxesAtEnd.empty());
+    EXPECT_EQ(boxesAtEnd[0], 0u);
 }
 
 TEST_F(RealControlsTest, ExitSavesThePuzzleAndTheNextStartTakesItOver)
