@@ -7,6 +7,7 @@
 // the middle of its work, its counters, its save file, its table window.
 #include "RecordingWindows.h"
 
+#include "QtPaletteCheck.h"
 #include "QtTestApp.h"
 #include "fixtures/PuzzlePictures.h"
 #include "game/ErrorGuard.h"
@@ -14,6 +15,7 @@
 #include "module/ControlModule.h"
 #include "platform/MessageBox.h"
 #include "puzzle/PuzzleControl.h"
+#include "render/Dib.h"
 #include "tools/mcowriter/McoWriter.h"
 
 #include <QAction>
@@ -217,6 +219,39 @@ TEST_F(RealControlsTest, WithoutASaveFileARandomEasyPuzzleFillsTheTable)
     W().QvrPuzle1().Set("lRefreshWindow", 1);
     EXPECT_EQ(m_reports->count(), 0);
     EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(), QSize(W().SaveTableX, W().SaveTableY));
+}
+
+TEST_F(RealControlsTest, OnAnEightBitDisplayThePaletteAlbumsArePlayedToTheEnd)
+{
+    qputenv("QUILTMARK_DISPLAY", "8");
+    Start();
+    auto* control = qobject_cast<puzzle::CQvrPuzleCtrl*>(Puzzle());
+    ASSERT_NE(control, nullptr);
+    EXPECT_FALSE(Module().HighColour);
+    EXPECT_EQ(control->BitmapType(), RENDER_BITMAP_8);
+    EXPECT_EQ(Key().frontAlbum, 7);
+    EXPECT_EQ(Key().dieAlbum, 20);
+    EXPECT_EQ(Pieces(), 4);
+    ASSERT_EQ(render::InfoOf(control->Scene())->biBitCount, 8);
+    const std::set<QRgb> palette = qm::test::PaletteColours(render::ColourTableOf(control->Scene()));
+    EXPECT_GT(palette.size(), 200u);
+    EXPECT_EQ(qm::test::PixelsOutsideThePalette(W().PuzzleWindow()->grab().toImage(), palette), 0);
+
+    // Solve Puzzle places a piece a tick, joining the four into one: three
+    // joins, however many pieces a placed one meets.
+    W().mnuHintsItem_Click(1);
+    const int ticks = TickUntilSolved();
+    EXPECT_LE(ticks, 4);
+    EXPECT_EQ(Pieces(), 1);
+    EXPECT_EQ(Long("lNumberOfComputerSnicks"), 3);
+    EXPECT_TRUE(W().PuzzleDone());
+    ASSERT_EQ(m_windows->fanFairs.size(), 1u);
+    EXPECT_EQ(m_windows->fanFairs[0].statistics,
+              QString("You have solved Title 1 Sub 1!\n\nYou connected 0 out of 4 pieces with %1 hints in 00:00:00.")
+                  .arg(ticks));
+    QTest::qWait(20);
+    EXPECT_EQ(qm::test::PixelsOutsideThePalette(W().PuzzleWindow()->grab().toImage(), palette), 0);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(RealControlsTest, AReadErrorOfThePictureLibraryEndsTheProgramBeforeAnythingElse)

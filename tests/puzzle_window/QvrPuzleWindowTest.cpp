@@ -4,12 +4,14 @@
 // against the control's scene on the way; the repaint timer after a resize;
 // display changes; and the window and the control dying in either order.
 #include "PuzzleTestSupport.h"
+#include "QtPaletteCheck.h"
 #include "QtTestApp.h"
 
 #include "diecut/DieCut.h"
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "puzzle/window/QvrPuzleWindow.h"
+#include "render/Dib.h"
 
 #include <QPaintEvent>
 #include <QScreen>
@@ -33,18 +35,25 @@ QPoint Q(Point p)
     return { p.x, p.y };
 }
 
-// What the window must show: the scene from the scroll position, each
-// pixel widened to 32 bits as the display format says.
+// The colour a pixel of the scene stands for: a 16-bit pixel widened to 32
+// bits as the display format says, an 8-bit one looked up in the scene's
+// colour table (the palette).
+QRgb ColourOf(const DibRecord& scene, int32_t bitmapType, uint32_t pixel)
+{
+    if (render::InfoOf(scene)->biBitCount == 8)
+        return 0xFF000000 | (render::ColourTableOf(scene)[pixel & 0xFF] & 0xFFFFFF);
+    return bitmapType == RENDER_BITMAP_565 ? Rgb32Of565(uint16_t(pixel)) : Rgb32Of555(uint16_t(pixel));
+}
+
+// What the window must show: the scene from the scroll position.
 QImage ExpectedView(const CQvrPuzleCtrl& control, QSize view)
 {
     QImage expected(view, QImage::Format_RGB32);
-    const bool is565 = control.BitmapType() == RENDER_BITMAP_565;
     const Point scroll = control.ScrollPosition();
     for (int y = 0; y < view.height(); ++y)
-        for (int x = 0; x < view.width(); ++x) {
-            const auto pixel = uint16_t(PixelOf(control.Scene(), x + scroll.x, y + scroll.y));
-            expected.setPixel(x, y, is565 ? Rgb32Of565(pixel) : Rgb32Of555(pixel));
-        }
+        for (int x = 0; x < view.width(); ++x)
+            expected.setPixel(x, y, ColourOf(control.Scene(), control.BitmapType(),
+                                             PixelOf(control.Scene(), x + scroll.x, y + scroll.y)));
     return expected;
 }
 
@@ -114,7 +123,13 @@ protected:
         EXPECT_EQ(DifferentPixels(rendered, expected), 0) << when << " (grab)";
         const QImage onScreen = form.screen()->grabWindow(form.winId(), 0, 0, 300, 220).toImage();
         EXPECT_EQ(DifferentPixels(onScreen, expected), 0) << when << " (screen)";
+        if (render::InfoOf(control->Scene())->biBitCount == 8) {
+            const std::set<QRgb> palette = PaletteColours(render::ColourTableOf(control->Scene()));
+            EXPECT_GT(palette.size(), 200u) << "the library's palette, not a few greys";
+            EXPECT_EQ(PixelsOutsideThePalette(rendered, palette), 0) << when;
+        }
     }
+
 
     // The record that holds the die rectangle (joins merge records).
     CPiece* PieceWith(const Rect& die)
@@ -295,7 +310,7 @@ TEST_P(PlayedOnTheWindow, ToTheEnd)
     ExpectWindowShowsTheScene("panned back");
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, PlayedOnTheWindow, ::testing::Values("555", "565"));
+INSTANTIATE_TEST_SUITE_P(Displays, PlayedOnTheWindow, ::testing::Values("555", "565", "8"));
 
 // ---------------------------------------------------------------------------
 // Repaints the system asks for, and display changes.
