@@ -372,19 +372,24 @@ void SetTopMost(QWidget& window)
 
 int32_t MeasureSpeed()
 {
-    constexpr int kRounds = 6;
     QElapsedTimer clock;
     clock.start();
+    return MeasureSpeed([&clock] { return clock.elapsed(); });
+}
+
+int32_t MeasureSpeed(const std::function<int64_t()>& milliseconds)
+{
+    constexpr int kRounds = 6;
     int64_t total = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const int64_t before = clock.elapsed();
+        const int64_t before = milliseconds();
         volatile int32_t a = 1;
         volatile int32_t b = 0;
         for (int32_t step = 0; step <= 10000; ++step) {
             b = b + a * 3;
             a = (a + step) % 1000 + 1;
         }
-        total += clock.elapsed() - before;
+        total += milliseconds() - before;
     }
     return static_cast<int32_t>(std::lround(double(total) / kRounds));
 }

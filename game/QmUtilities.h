@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -184,6 +185,8 @@ void SetTopMost(QWidget& window);
 
 // Average milliseconds of a short arithmetic loop: tells a slow machine.
 int32_t MeasureSpeed();
+// The same, timed by a clock that answers milliseconds.
+int32_t MeasureSpeed(const std::function<int64_t()>& milliseconds);
 
 // --- Errors -------------------------------------------------------------------------
 

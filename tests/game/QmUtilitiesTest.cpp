@@ -512,7 +512,42 @@ TEST(Windows, SetTopMostKeepsPlaceAndSize)
     EXPECT_EQ(window.geometry(), before);
 }
 
-TEST(Speed, MeasureSpeedAnswersAnAverage)
+struct SpeedCase {
+    const char* name;
+    std::vector<int64_t> rounds; // milliseconds each of the six rounds took
+    int32_t answer;
+};
+
+class MeasureSpeedTest : public ::testing::TestWithParam<SpeedCase> { };
+
+TEST_P(MeasureSpeedTest, AnswersTheAverageOfSixRoundsRounded)
+{
+    // The clock moves on by a round's time between its readings before and
+    // after the round, and by 1000 between rounds, which must not count.
+    std::vector<int64_t> readings;
+    int64_t now = 7000;
+    for (int64_t round : GetParam().rounds) {
+        readings.push_back(now);
+        readings.push_back(now + round);
+        now += round + 1000;
+    }
+    size_t read = 0;
+    const int32_t answer = MeasureSpeed([&] { return read < readings.size() ? readings[read++] : now; });
+    EXPECT_EQ(answer, GetParam().answer);
+    EXPECT_EQ(read, 12u); // before and after each of six rounds
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rounds, MeasureSpeedTest,
+    ::testing::Values(SpeedCase { "AllUnderATick", { 0, 0, 0, 0, 0, 0 }, 0 },
+                      SpeedCase { "OneThirdDown", { 0, 1, 0, 0, 1, 0 }, 0 },
+                      SpeedCase { "AHalfUp", { 1, 0, 1, 0, 1, 0 }, 1 },
+                      SpeedCase { "SlowMachine", { 22, 25, 24, 23, 25, 23 }, 24 },
+                      SpeedCase { "TwentyOneAndAHalfUp", { 21, 22, 21, 22, 21, 22 }, 22 },
+                      SpeedCase { "OneLongRound", { 3, 3, 3, 3, 3, 120 }, 23 }),
+    [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+
+TEST(Speed, MeasureSpeedOnTheSteadyClockAnswersAnAverage)
 {
     const int32_t ms = MeasureSpeed();
     EXPECT_GE(ms, 0);

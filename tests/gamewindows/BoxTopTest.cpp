@@ -82,9 +82,10 @@ TEST(BoxTopSnap, APanelBiggerThanTheTableGoesToTheTopLeft)
 TEST(BoxTopSnap, BoundsLeaveRoomForTheFrameAndTheStatusBar)
 {
     test::TestApp();
-    const QSize bounds = BoxTopBounds(QSize(1000, 700));
-    EXPECT_EQ(bounds.width(), 1000 - std::lround(50 / TwipsPerPixelX()));
-    EXPECT_EQ(bounds.height(), 700 - std::lround(325 / TwipsPerPixelY()));
+    ASSERT_EQ(TwipsPerPixelX(), 15.0);
+    ASSERT_EQ(TwipsPerPixelY(), 15.0);
+    // 50 twips are 3 pixels, 325 twips 22 (21.7 rounded).
+    EXPECT_EQ(BoxTopBounds(QSize(1000, 700)), QSize(997, 678));
 }
 
 TEST(BoxTopAlbums, SmallAndZoomedByColourClass)
@@ -122,12 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase { "TallPictureKeepsItsProportions", QSize(300, 900), QSize(105, 311) },
                       ZoomCase { "UnknownSizeTakesTheDesign", QSize(), QSize(414, 311) }),
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
-
-TEST(BoxTopSizes, SmallPanelFramesTheSmallPicture)
-{
-    EXPECT_EQ(kSmallBoxTop, QSize(162, 122));
-    EXPECT_EQ(kZoomedBoxTop, QSize(414, 311));
-}
 
 // Draws a 5-5-5 picture into the panel as the album control does: at its own
 // size from the top-left corner; its right quarter red, the rest blue.
@@ -177,7 +172,9 @@ TEST(BoxTopPanelPicture, ASmallPanelShowsItsPicturePixelForPixel)
     BoxTopPanel panel;
     panel.SetSizes(QSize(200, 160), QSize(800, 600));
     panel.SetSizes(kSmallBoxTop, kSmallBoxTop - QSize(2, 2));
-    ASSERT_EQ(panel.size(), kSmallBoxTop);
+    // A 160 x 120 picture with its frame, not scaled.
+    ASSERT_EQ(panel.size(), QSize(162, 122));
+    EXPECT_EQ(panel.Backing().size(), QSize(162, 122));
     DrawQuarteredPicture(panel, QSize(160, 120));
     const QImage shown = panel.grab().toImage();
     EXPECT_TRUE(Bluish(shown.pixel(119, 60)));

@@ -56,8 +56,19 @@ TEST_F(BusyTest, ShowsOverTheMainWindowTopmostAndNotModal)
     EXPECT_GE(m_busy.y(), m_main.frameGeometry().top());
     EXPECT_EQ(m_busy.picBusy()->pos(), QPoint(5, 5));
     EXPECT_EQ(m_busy.size(), m_busy.picBusy()->size() + QSize(10, 10));
-    for (int frame = 1; frame <= frmBusy::kFrames; ++frame)
-        EXPECT_EQ(m_busy.imgBusy(frame)->pos(), frmBusy::FramePosition(frame));
+}
+
+TEST_F(BusyTest, TheFourteenFramesLieAtTheirPlacesInsideTheAnimation)
+{
+    const QPoint kPlaces[] = { { 0, 56 },   { 0, 56 },   { 0, 68 },    { 0, 86 },   { 24, 92 },
+                               { 64, 104 }, { 96, 104 }, { 132, 100 }, { 166, 88 }, { 188, 68 },
+                               { 220, 52 }, { 252, 40 }, { 284, 20 },  { 320, 20 } };
+    ASSERT_EQ(frmBusy::kFrames, 14);
+    for (int frame = 1; frame <= frmBusy::kFrames; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(m_busy.imgBusy(frame)->parentWidget(), m_busy.picBusy());
+        EXPECT_EQ(m_busy.imgBusy(frame)->pos(), kPlaces[frame - 1]);
+    }
 }
 
 TEST_F(BusyTest, AdvancesOneFramePerProgressReport)

@@ -17,12 +17,6 @@ using puzzle::CQvrPuzleCtrl;
 constexpr uint32_t kGreyPixel = 0xFF808080;
 constexpr uint32_t kUntouched = 0xFF0000FF; // the device's colour before painting
 
-uint32_t Widen555(uint32_t v)
-{
-    const auto c = [](uint32_t five) { return five * 8 + 4; };
-    return 0xFF000000 | c((v >> 10) & 31) << 16 | c((v >> 5) & 31) << 8 | c(v & 31);
-}
-
 class Drawing : public PuzzleFixture {
 protected:
     // Paints the whole visible view into a device of its size.

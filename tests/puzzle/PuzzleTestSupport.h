@@ -51,6 +51,12 @@ private:
 
 // Pixel access to a DIB by (x, y from the top).
 uint32_t PixelOf(const DibRecord& dib, int32_t x, int32_t y);
+// A 5-5-5 pixel as a 32-bit device shows it: each channel c as c * 8 + 4.
+inline uint32_t Widen555(uint32_t v)
+{
+    const auto c = [](uint32_t five) { return five * 8 + 4; };
+    return 0xFF000000 | c((v >> 10) & 31) << 16 | c((v >> 5) & 31) << 8 | c(v & 31);
+}
 // Every pixel row of a DIB, padding left out, top row first.
 std::vector<uint8_t> PixelBytes(const DibRecord& dib);
 

@@ -1,6 +1,7 @@
 // Start-ups as the game makes them: two photographs of the bundled picture
 // library cut by the game's generated dies, on a plain table with the box
-// top. Set QM_SCENE_PNG to a file name to keep a picture of the window.
+// top, and the window showing them. Set QM_SCENE_PNG to a file name to keep
+// a picture of the window.
 #include "PuzzleFixture.h"
 
 #include "platform/MemoryDeviceContext.h"
@@ -66,9 +67,19 @@ TEST_P(RealPictures, PhotographsOnAGeneratedDie)
     EXPECT_TRUE(site.messages.empty()); // no small-piece warning
     EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, Context()));
 
+    // The window shows the scene, pixel for pixel, on the green baize.
     site.visible = { 0, 0, 1024, 768 };
     MemoryDeviceContext dc(1024, 768);
     control->OnDraw(dc, site.visible, site.visible);
+    constexpr uint32_t kBaize = 0xFF2C5C3C; // 5, 11, 7 widened
+    int64_t differing = 0, baize = 0;
+    for (int32_t y = 0; y < 768; ++y)
+        for (int32_t x = 0; x < 1024; ++x) {
+            differing += dc.PixelAt(x, y) != Widen555(PixelOf(control->Scene(), x, y));
+            baize += dc.PixelAt(x, y) == kBaize;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(baize, 1024 * 768 / 10);
     const char* path = std::getenv("QM_SCENE_PNG");
     if (path && GetParam() == diegen::Level::Difficult) {
         QImage shot(reinterpret_cast<const uchar*>(dc.Pixels().data()), 1024, 768, QImage::Format_RGB32);
