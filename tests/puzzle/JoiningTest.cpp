@@ -2,26 +2,10 @@
 // exact tolerances, which record is kept, the sounds and the counters.
 #include "PuzzleFixture.h"
 
-#include <cmath>
-
 namespace qm::test {
 namespace {
 
 using puzzle::CQvrPuzleCtrl;
-
-constexpr double kPi = 3.1415926536;
-
-// Where a piece whose die rectangle is `other` lies when joined to `held`
-// lying at `anchor` turned by `angle` degrees: the die offset between their
-// anchor corners, turned.
-Point JoinedAnchor(const Rect& held, const Rect& other, Point anchor, int angle, bool faceUp)
-{
-    const double dx = faceUp ? other.left - held.left : held.right - other.right;
-    const double dy = other.top - held.top;
-    const double a = angle * kPi / 180;
-    return { anchor.x + int32_t(std::floor(dx * std::cos(a) - dy * std::sin(a) + 0.5)),
-             anchor.y + int32_t(std::floor(dx * std::sin(a) + dy * std::cos(a) + 0.5)) };
-}
 
 class Joining : public PuzzleFixture {
 protected:
@@ -77,7 +61,8 @@ TEST_P(JoinTolerance, PositionWithinTheTolerance)
     const Rect a { 0, 0, t.width, 30 }, b { t.width, 0, 2 * t.width, 30 };
     UseDie(2 * t.width, 30, { a, b });
     Place(1, { 60, 300 }, 0);
-    const Point joined = JoinedAnchor(a, b, { 60, 300 }, 0, true);
+    // Face up at 0 degrees the right neighbour lies one piece width to the right.
+    const Point joined { 60 + t.width, 300 };
     Drop(2, { joined.x + t.off.x, joined.y + t.off.y }, 0);
     EXPECT_EQ(Pieces(), t.joins ? 1 : 2);
     EXPECT_EQ(PlayerSnicks(), t.joins ? 1 : 0);
@@ -100,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AngleCase {
     int held, lying;
+    Point at; // where piece 2 lies joined to piece 1 lying at (200, 200), 40 pixels on at the lying angle
     bool joins;
 };
 
@@ -113,29 +99,28 @@ TEST_P(JoinAngles, AnglesWithin8Degrees)
     Place(1, { 200, 200 }, t.lying);
     // The held piece lies where the lying one expects it at its own angle,
     // so only the angle test can refuse.
-    const Point lying { 200, 200 };
-    const double a_ = t.lying * kPi / 180;
-    const Point held { lying.x + int32_t(std::floor(40 * std::cos(a_) + 0.5)),
-                       lying.y + int32_t(std::floor(40 * std::sin(a_) + 0.5)) };
-    Drop(2, held, t.held);
+    Drop(2, t.at, t.held);
     EXPECT_EQ(Pieces(), t.joins ? 1 : 2) << t.held << " on " << t.lying;
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, JoinAngles,
-                         ::testing::Values(AngleCase { 8, 0, true }, AngleCase { 0, 8, true }, AngleCase { 9, 0, false },
-                                           AngleCase { 0, 9, false }, AngleCase { 356, 4, true },
-                                           AngleCase { 4, 356, true }, AngleCase { 355, 4, false },
-                                           AngleCase { 359, 3, true }, AngleCase { 180, 180, true }));
+                         ::testing::Values(AngleCase { 8, 0, { 240, 200 }, true }, AngleCase { 0, 8, { 240, 206 }, true },
+                                           AngleCase { 9, 0, { 240, 200 }, false },
+                                           AngleCase { 0, 9, { 240, 206 }, false },
+                                           AngleCase { 356, 4, { 240, 203 }, true },
+                                           AngleCase { 4, 356, { 240, 197 }, true },
+                                           AngleCase { 355, 4, { 240, 203 }, false },
+                                           AngleCase { 359, 3, { 240, 202 }, true },
+                                           AngleCase { 180, 180, { 160, 200 }, true }));
 
 TEST_F(Joining, TurnedPairsJoinAtTheTurnedPlace)
 {
     const Rect a { 0, 0, 40, 30 }, b { 40, 0, 80, 30 };
     UseDie(80, 30, { a, b });
     Place(1, { 250, 200 }, 120);
-    // At 120 degrees the neighbour lies down and to the left of the anchor.
-    const Point joined = JoinedAnchor(a, b, { 250, 200 }, 120, true);
-    EXPECT_LT(joined.x, 250);
-    EXPECT_GT(joined.y, 200);
+    // At 120 degrees the neighbour, 40 pixels to the right in the die, lies
+    // down and to the left of the anchor: (250 - 20, 200 + 34.6).
+    const Point joined { 230, 235 };
     Drop(2, { joined.x + 3, joined.y - 4 }, 118);
     EXPECT_EQ(Pieces(), 1);
 }
@@ -146,8 +131,7 @@ TEST_F(Joining, FaceDownPiecesJoinMirrored)
     UseDie(80, 30, { a, b });
     Place(1, { 100, 100 }, 0, false);
     // Face down, piece 2 (right of piece 1 in the die) lies to its left.
-    const Point joined = JoinedAnchor(a, b, { 100, 100 }, 0, false);
-    EXPECT_EQ(joined, (Point { 60, 100 }));
+    const Point joined { 60, 100 };
     Drop(2, { 140, 100 }, 0, false); // where it would lie face up: no join
     EXPECT_EQ(Pieces(), 2);
     Drop(2, joined, 0, false);

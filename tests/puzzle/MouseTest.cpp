@@ -107,15 +107,14 @@ TEST_F(Mouse, RegrippingTheLastTurnedPieceUsesWhereItWasLetGo)
     EXPECT_EQ(control->Pivot(), release);
     Up(far); // no move: let go in turn mode where it was gripped
 
-    // Within 30 pixels of where it was let go: the pivot comes from the centre.
-    const Point c2 = CentreA();
+    // Within 30 pixels of where it was let go: the pivot lies 60 pixels from
+    // the grip (150, 135) towards the piece's centre (180, 130), rounded.
+    ASSERT_EQ(CentreA(), (Point { 180, 130 }));
     const Point near { far.x + 5, far.y - 20 };
+    ASSERT_EQ(near, (Point { 150, 135 }));
     Down(near);
     ASSERT_TRUE(control->IsTurnMode());
-    const double angle = std::atan2(double(c2.y - near.y), double(c2.x - near.x));
-    const Point expected { near.x + int32_t(std::floor(60 * std::cos(angle) + 0.5)),
-                           near.y + int32_t(std::floor(60 * std::sin(angle) + 0.5)) };
-    EXPECT_EQ(control->Pivot(), expected);
+    EXPECT_EQ(control->Pivot(), (Point { 209, 125 }));
     Up(near);
 
     // A move-mode release forgets the last turned piece.
