@@ -2,8 +2,8 @@
 // library: the game's first puzzle closes the splash through the window port,
 // a second launcher finds the game's main window by its class and title,
 // brings it forward and ends with 1, and the closing dialog follows the end of
-// the game. Skipped when dist/ holds no game or no library (a build without
-// the media).
+// the game. A build without the game or the media skips it; in a build that
+// makes both, a dist/ without them is a failure.
 #include "LauncherTestSupport.h"
 #include "launcher/QtLauncherEnvironment.h"
 #include "platform/qt/WindowPort.h"
@@ -17,6 +17,11 @@ using namespace qm;
 using qm::test::App;
 
 const QString kDist = QStringLiteral(QM_DIST_FOLDER);
+#ifdef QM_FULL_BUILD
+constexpr bool kFullBuild = true;
+#else
+constexpr bool kFullBuild = false;
+#endif
 
 // The processes this test program started that run QmPhoto: the game the
 // launcher under test started.
@@ -44,8 +49,12 @@ protected:
     void SetUp() override
     {
         App();
-        if (!QFile::exists(kDist + "/QmPhoto") || !QFile::exists(kDist + "/Quiltmark.MCO"))
+        if (!QFile::exists(kDist + "/QmPhoto") || !QFile::exists(kDist + "/Quiltmark.MCO")) {
+            if (kFullBuild)
+                FAIL() << "the build makes the game and its picture library, but " << kDist.toStdString()
+                       << " lacks QmPhoto or Quiltmark.MCO";
             GTEST_SKIP() << "no game or picture library in " << kDist.toStdString();
+        }
         folder = QDir(dir.path()).absolutePath() + "/";
         // The game finds its library in its own (resolved) folder, dist/.
         ASSERT_TRUE(QFile::link(kDist + "/QmPhoto", folder + "QmPhoto"));
