@@ -12,7 +12,6 @@
 #include "game/FrmPuzzle.h"
 #include "module/ControlModule.h"
 #include "platform/MessageBox.h"
-#include "puzzle/PuzzleControl.h"
 #include "tools/mcowriter/McoWriter.h"
 
 #include <QAction>
@@ -27,10 +26,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qm::game {
 namespace {
 
 using qm::test::Picture15;
+
+// Hears one event of a control by its signature, as a container does: the
+// game reaches the controls through the module, not through their classes.
+class EventProbe : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(double)> heard;
+public slots:
+    void Hear(double value) { heard(value); }
+};
 
 constexpr int kPictureWidth = 160;
 constexpr int kPictureHeight = 120;
@@ -384,21 +395,24 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
 {
     Start();
     W().mnuHintsItem_Click(0); // the old puzzle has one hint, the new one none
-    auto* control = qobject_cast<puzzle::CQvrPuzleCtrl*>(Puzzle());
+    QObject* control = Puzzle();
     ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->inherits("qm::puzzle::CQvrPuzleCtrl"));
     // The player closes the window in the middle of the cut: the control
     // lets pending window messages through while it cuts.
     int asked = 0;
     double last = 0;
     bool closed = true;
     QString message;
-    QObject::connect(control, &puzzle::CQvrPuzleCtrl::CutAnotherPiece, &W(), [&](double progress) {
+    EventProbe probe;
+    ASSERT_TRUE(QObject::connect(control, SIGNAL(CutAnotherPiece(double)), &probe, SLOT(Hear(double))));
+    probe.heard = [&](double progress) {
         last = progress;
         if (asked++ == 0 && progress < 100) {
             closed = W().close();
             message = W().LabMessage()->text();
         }
-    });
+    };
     W().mnuPuzzleItem_Click(3);
     ASSERT_GT(asked, DieCells(0));
     EXPECT_EQ(last, 999);
@@ -421,3 +435,5 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
 
 } // namespace
 } // namespace qm::game
+
+#include "RealControlsTest.moc"

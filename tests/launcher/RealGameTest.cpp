@@ -6,7 +6,7 @@
 // the media).
 #include "LauncherTestSupport.h"
 #include "launcher/QtLauncherEnvironment.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/WindowPort.h"
 #include <QRegularExpression>
 #include <QTimer>
 #include <csignal>

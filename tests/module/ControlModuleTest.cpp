@@ -5,11 +5,11 @@
 #include "QtTestApp.h"
 #include "module/Automation.h"
 #include "module/ControlModule.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "picwin/MsyWnCtrl.h"
 #include "puzzle/window/QvrPuzleWindow.h"
 #include "render/Render.h"
-#include "render/album/SuperCtrl.h"
+#include "album/SuperCtrl.h"
 #include "tools/mcowriter/McoWriter.h"
 
 #include <QFile>
