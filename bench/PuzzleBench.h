@@ -4,8 +4,8 @@
 #pragma once
 #include "diecut/DieCut.h"
 #include "fixtures/LibraryHost.h"
-#include "module/HandleTable.h"
-#include "platform/ControlSite.h"
+#include "platform/HandleTable.h"
+#include "platform/NullControlSite.h"
 #include "platform/MemoryDeviceContext.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
@@ -21,30 +21,17 @@ using test::LibraryHost;
 
 // A window that is there and paints every refresh into memory at once (or,
 // with no screen, does nothing).
-class BenchSite final : public ControlSite {
+class BenchSite final : public NullControlSite {
 public:
     puzzle::CQvrPuzleCtrl* paintTo = nullptr;
     std::unique_ptr<MemoryDeviceContext> screen;
-    Rect visible { 0, 0, 1900, 1000 };
 
-    bool HasWindow() const override { return true; }
+    BenchSite() : NullControlSite(true, { 0, 0, 1900, 1000 }) { }
     void Refresh(const Rect* rect) override
     {
         if (paintTo && screen)
-            paintTo->OnDraw(*screen, visible, rect ? *rect : visible);
+            paintTo->OnDraw(*screen, VisibleRect(), rect ? *rect : VisibleRect());
     }
-    Rect VisibleRect() const override { return visible; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetCursor(CursorRole) override { }
-    void SetTimer(uint32_t, uint32_t) override { }
-    void KillTimer(uint32_t) override { }
-    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    void PlayWaveResource(int32_t, uint32_t) override { }
-    void DispatchPendingMessages() override { }
-    void RequestSize(int32_t, int32_t) override { }
-    void RealizePalette(const Palette*) override { }
-    void SetModified() override { }
 };
 
 // Lifts the piece and puts it down straight at anchor; the control then

@@ -10,7 +10,7 @@
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
 #include "bench/PuzzleBench.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/ControlSite.h"
 #include "platform/MemoryDeviceContext.h"
 #include "puzzle/PuzzleControl.h"

@@ -12,7 +12,7 @@
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
 #include "bench/PuzzleBench.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"
 #include "render/Render.h"

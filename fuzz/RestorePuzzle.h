@@ -5,31 +5,13 @@
 #pragma once
 #include "fixtures/LibraryHost.h"
 #include "fixtures/PuzzlePictures.h"
-#include "platform/ControlSite.h"
+#include "platform/NullControlSite.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
 
 #include <memory>
 
 namespace qm::fuzz {
-
-class QuietSite final : public ControlSite {
-public:
-    bool HasWindow() const override { return true; }
-    void Refresh(const Rect*) override { }
-    Rect VisibleRect() const override { return { 0, 0, 160, 120 }; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetCursor(CursorRole) override { }
-    void SetTimer(uint32_t, uint32_t) override { }
-    void KillTimer(uint32_t) override { }
-    MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    void PlayWaveResource(int32_t, uint32_t) override { }
-    void DispatchPendingMessages() override { }
-    void RequestSize(int32_t, int32_t) override { }
-    void RealizePalette(const Palette*) override { }
-    void SetModified() override { }
-};
 
 class RestorePuzzle {
 public:
@@ -53,7 +35,7 @@ public:
 private:
     test::TempLibrary library;
     test::LibraryHost host;
-    QuietSite site;
+    NullControlSite site { true, { 0, 0, 160, 120 } };
 };
 
 } // namespace qm::fuzz

@@ -4,17 +4,12 @@
 #include "game/FrmPuzzle.h"
 #include "game/GameWindows.h"
 
+#include "module/ControlModule.h"
+#include "platform/port/WindowPort.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
-
-#if QM_HAVE_MODULE
-#include "module/ControlModule.h"
-#endif
-#if __has_include("platform/qt/WindowPort.h")
-#include "platform/qt/WindowPort.h"
-#define QM_HAVE_WINDOW_PORT 1
-#endif
 
 namespace qm::game {
 
@@ -38,13 +33,9 @@ GameEnvironment DefaultEnvironment(const QStringList& arguments)
     GameEnvironment env;
     env.programPath = QCoreApplication::applicationDirPath();
     env.commandLine = arguments.mid(1).join(QLatin1Char(' '));
-#if QM_HAVE_MODULE
     env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
     env.createControlWindow = [](QObject& control, QWidget* parent) { return module::CreateControlWindow(control, parent); };
-#endif
-#if QM_HAVE_WINDOW_PORT
     env.postMessage = [](uint32_t window, uint32_t message) { return WindowPort::PostMessage(window, message, 0, 0); };
-#endif
     env.clockSeconds = SteadySeconds;
     env.saveFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     env.windows = MakeGameWindows(env.createControl, env.createControlWindow);

@@ -6,6 +6,7 @@
 // saving), for measuring the start-up from a script.
 #include "game/FrmPuzzle.h"
 
+#include "platform/port/WindowPort.h"
 #include "platform/qt/QtMessageBox.h"
 
 #include <QApplication>
@@ -13,11 +14,6 @@
 
 #include <cstdio>
 #include <sys/resource.h>
-
-#if __has_include("platform/qt/WindowPort.h")
-#include "platform/qt/WindowPort.h"
-#define QM_HAVE_WINDOW_PORT 1
-#endif
 
 namespace {
 
@@ -57,10 +53,8 @@ int main(int argc, char* argv[])
     qm::game::FrmPuzzle window(std::move(env));
     if (!window.Load())
         return 1;
-#if QM_HAVE_WINDOW_PORT
     // A second start-up program finds the running game by this window.
     qm::WindowPort::Publish(&window, QStringLiteral("frmPuzzle"));
-#endif
     window.showMaximized();
     return app.exec();
 }

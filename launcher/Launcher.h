@@ -9,8 +9,8 @@
 #include "launcher/DebugLog.h"
 #include "launcher/ProfileFile.h"
 #include "platform/MessageBox.h"
-#include "platform/qt/InstanceLock.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/InstanceLock.h"
+#include "platform/port/WindowPort.h"
 #include <QString>
 #include <QStringList>
 #include <QUrl>

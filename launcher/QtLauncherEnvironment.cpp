@@ -2,7 +2,7 @@
 #include "launcher/ClosingDialog.h"
 #include "launcher/Probes.h"
 #include "platform/qt/QtMessageBox.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/WindowPort.h"
 #include <QDesktopServices>
 #include <QDir>
 #include <QSoundEffect>

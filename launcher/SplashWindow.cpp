@@ -1,5 +1,5 @@
 #include "launcher/SplashWindow.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/WindowPort.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPainter>

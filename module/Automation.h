@@ -4,6 +4,7 @@
 // album control, AbandonedCall) ends here as a failed call with the
 // framework's error, never as an exception in the host.
 #pragma once
+#include "platform/Export.h"
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -28,13 +29,13 @@ struct CallResult {
     bool Ok() const { return status == kDispOk; }
 };
 
-CallResult GetProperty(QObject& control, const QString& name);
-CallResult SetProperty(QObject& control, const QString& name, const QVariant& value);
-CallResult Invoke(QObject& control, const QString& method, const QVariantList& arguments);
+QM_EXPORT CallResult GetProperty(QObject& control, const QString& name);
+QM_EXPORT CallResult SetProperty(QObject& control, const QString& name, const QVariant& value);
+QM_EXPORT CallResult Invoke(QObject& control, const QString& method, const QVariantList& arguments);
 
 // The same by DISPID of the control's dispatch interface.
-CallResult GetProperty(QObject& control, int32_t dispId);
-CallResult SetProperty(QObject& control, int32_t dispId, const QVariant& value);
-CallResult Invoke(QObject& control, int32_t dispId, const QVariantList& arguments);
+QM_EXPORT CallResult GetProperty(QObject& control, int32_t dispId);
+QM_EXPORT CallResult SetProperty(QObject& control, int32_t dispId, const QVariant& value);
+QM_EXPORT CallResult Invoke(QObject& control, int32_t dispId, const QVariantList& arguments);
 
 } // namespace qm::module

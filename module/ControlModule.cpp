@@ -1,7 +1,7 @@
 #include "module/ControlModule.h"
 #include "picwin/MsyWnCtrl.h"
-#include "picwin/MsyWnWindow.h"
-#include "render/album/SuperCtrl.h"
+#include "picwin/window/MsyWnWindow.h"
+#include "album/SuperCtrl.h"
 
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"

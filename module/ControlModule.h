@@ -5,6 +5,7 @@
 // here by ProgID, and the ProgIDs, type names and DISPIDs remain the names
 // by which it reaches them (see module/README.md).
 #pragma once
+#include "platform/Export.h"
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -43,25 +44,25 @@ struct ControlClass {
 };
 
 // The module's controls in registration order: Super, MsyWn, QvrPuzle.
-const std::vector<ControlClass>& ControlClasses();
-const ControlClass* FindControlClass(const QString& progId);
+QM_EXPORT const std::vector<ControlClass>& ControlClasses();
+QM_EXPORT const ControlClass* FindControlClass(const QString& progId);
 
 // The type library's identifier.
-QUuid TypeLibraryId();
+QM_EXPORT QUuid TypeLibraryId();
 
 // Creates a control by ProgID; null for an unknown ProgID.
-std::unique_ptr<QObject> CreateControl(const QString& progId);
+QM_EXPORT std::unique_ptr<QObject> CreateControl(const QString& progId);
 
 // The window a control shows in, made for the host's form; null for a
 // control without a face (the album control).
-QWidget* CreateControlWindow(QObject& control, QWidget* parent);
+QM_EXPORT QWidget* CreateControlWindow(QObject& control, QWidget* parent);
 
 // How many controls made here are alive.
-int LiveControls();
+QM_EXPORT int LiveControls();
 
 } // namespace qm::module
 
 extern "C" {
 // S_OK (0) when no object of the module is alive, else S_FALSE (1).
-int32_t DllCanUnloadNow();
+QM_EXPORT int32_t DllCanUnloadNow();
 }

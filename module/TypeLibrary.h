@@ -7,6 +7,7 @@
 // set are named in the class's Q_CLASSINFO("DispId:<member>", "<id>") and
 // keep that standard negative identifier without taking a position.
 #pragma once
+#include "platform/Export.h"
 #include <QMetaObject>
 #include <QString>
 #include <QUuid>
@@ -20,7 +21,7 @@ namespace qm::module {
 enum class AutoType { Void, Long, Short, String, Boolean, Double, Unsupported };
 
 // The type library's name of an automation type ("long", "BSTR", ...).
-const char* TypeName(AutoType type);
+QM_EXPORT const char* TypeName(AutoType type);
 
 struct Parameter {
     QString name;
@@ -46,8 +47,8 @@ struct Interface {
     bool hidden = false;
     std::vector<Member> members;
     // The member of that name or DISPID, or null.
-    const Member* Find(const QString& name) const;
-    const Member* Find(int32_t dispId) const;
+    QM_EXPORT const Member* Find(const QString& name) const;
+    QM_EXPORT const Member* Find(int32_t dispId) const;
 };
 
 Interface DispatchInterfaceOf(const QMetaObject& meta, const QString& name);
@@ -74,10 +75,10 @@ struct TypeLibrary {
     uint32_t locale = 0x409;
     QString description;
     std::vector<CoClass> classes;
-    const CoClass* Find(const QString& name) const;
+    QM_EXPORT const CoClass* Find(const QString& name) const;
 };
 
 // The module's type library, built once from the controls' meta-objects.
-const TypeLibrary& HgpuzzlTypeLibrary();
+QM_EXPORT const TypeLibrary& HgpuzzlTypeLibrary();
 
 } // namespace qm::module

@@ -3,12 +3,13 @@
 // call that caused it. The module's automation layer catches it and reports
 // a failed call to the container; C++ callers see the exception.
 #pragma once
+#include "platform/Export.h"
 #include <stdexcept>
 #include <string>
 
 namespace qm {
 
-class AbandonedCall : public std::runtime_error {
+class QM_EXPORT AbandonedCall : public std::runtime_error {
 public:
     explicit AbandonedCall(const std::string& reason) : std::runtime_error(reason) { }
 };

@@ -2,6 +2,7 @@
 // die cutter). The program installs a handler that shows a real box; without
 // one the text goes to standard error and the answer is the default button.
 #pragma once
+#include "platform/Export.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ using MessageBoxHandler = std::function<MessageAnswer(const MessageRequest&)>;
 
 // Replaces the process's handler; returns the previous one so that a test
 // can restore it.
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
-MessageAnswer ShowMessageBox(const MessageRequest& request);
+QM_EXPORT MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+QM_EXPORT MessageAnswer ShowMessageBox(const MessageRequest& request);
 
 } // namespace qm

@@ -3,7 +3,8 @@
 #include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
+#include "platform/NullControlSite.h"
 #include "platform/Palette.h"
 
 namespace qm::puzzle {
@@ -14,22 +15,10 @@ namespace {
 
 // The window of a control that has none: nothing to paint or capture;
 // message boxes still reach the user through the process's handler.
-class NoWindow final : public ControlSite {
+class NoWindow final : public NullControlSite {
 public:
-    bool HasWindow() const override { return false; }
-    void Refresh(const Rect*) override { }
-    Rect VisibleRect() const override { return {}; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetCursor(CursorRole) override { }
-    void SetTimer(uint32_t, uint32_t) override { }
-    void KillTimer(uint32_t) override { }
+    NoWindow() : NullControlSite(false, {}) { }
     MessageAnswer ShowMessage(const MessageRequest& request) override { return ShowMessageBox(request); }
-    void PlayWaveResource(int32_t, uint32_t) override { }
-    void DispatchPendingMessages() override { }
-    void RequestSize(int32_t, int32_t) override { }
-    void RealizePalette(const Palette*) override { }
-    void SetModified() override { }
 };
 
 } // namespace

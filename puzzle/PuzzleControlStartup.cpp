@@ -11,7 +11,7 @@
 #include "puzzle/PuzzleBusyScope.h"
 
 #include "diecut/DieCut.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/Palette.h"
 #include "render/RenderState.h"
 

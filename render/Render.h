@@ -6,6 +6,8 @@
 // and every DibRecord it passes; the library owns what it allocates behind
 // them and says so in DibRecord::fOwned.
 #pragma once
+#include "platform/Export.h"
+
 #include <cstdint>
 
 namespace qm {
@@ -82,60 +84,60 @@ using ReadErrorCallback = int32_t (*)(void* value, const char* message);
 extern "C" {
 
 // Context and library lifecycle.
-RenderResult RenderInit(RenderContext* context, qm::Palette** palette);
-RenderResult RenderInstallCallBackForReadError(RenderContext* context, ReadErrorCallback callback, void* value);
-RenderResult RenderLibraryOpen(RenderContext* context, const char* path, LibraryHandle** library);
-RenderResult RenderLibraryClose(RenderContext* context, LibraryHandle** library);
-RenderResult RenderTerm(RenderContext* context);
+QM_EXPORT RenderResult RenderInit(RenderContext* context, qm::Palette** palette);
+QM_EXPORT RenderResult RenderInstallCallBackForReadError(RenderContext* context, ReadErrorCallback callback, void* value);
+QM_EXPORT RenderResult RenderLibraryOpen(RenderContext* context, const char* path, LibraryHandle** library);
+QM_EXPORT RenderResult RenderLibraryClose(RenderContext* context, LibraryHandle** library);
+QM_EXPORT RenderResult RenderTerm(RenderContext* context);
 
 // Album and picture queries.
-int32_t RenderAlbumGetNumAlbums(RenderContext* context, LibraryHandle* library);
-RenderResult RenderAlbumGetName(RenderContext* context, LibraryHandle* library, int32_t album, int32_t bufferSize, char* buffer);
-int32_t RenderAlbumGetNumPics(RenderContext* context, LibraryHandle* library, int32_t album);
-RenderResult RenderAlbumGetPicName(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                   int32_t bufferSize, char* buffer);
-RenderResult RenderAlbumGetDibDimensions(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                         int32_t* width, int32_t* height);
-RenderResult RenderAlbumGetDibSize(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                   int32_t* headerSize, int32_t* pixelSize);
-RenderResult RenderAlbumGetData(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                int32_t* fileOffset, int32_t* byteCount, qm::DeviceContext* window);
+QM_EXPORT int32_t RenderAlbumGetNumAlbums(RenderContext* context, LibraryHandle* library);
+QM_EXPORT RenderResult RenderAlbumGetName(RenderContext* context, LibraryHandle* library, int32_t album, int32_t bufferSize, char* buffer);
+QM_EXPORT int32_t RenderAlbumGetNumPics(RenderContext* context, LibraryHandle* library, int32_t album);
+QM_EXPORT RenderResult RenderAlbumGetPicName(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
+                                             int32_t bufferSize, char* buffer);
+QM_EXPORT RenderResult RenderAlbumGetDibDimensions(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
+                                                   int32_t* width, int32_t* height);
+QM_EXPORT RenderResult RenderAlbumGetDibSize(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
+                                             int32_t* headerSize, int32_t* pixelSize);
+QM_EXPORT RenderResult RenderAlbumGetData(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
+                                          int32_t* fileOffset, int32_t* byteCount, qm::DeviceContext* window);
 
 // Picture fetch and release.
-RenderResult RenderAlbumGetDib(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture, DibRecord* dib);
-RenderResult RenderAlbumGetDibCallerOwnsMemory(RenderContext* context, LibraryHandle* library, int32_t album,
-                                               int32_t picture, void* pixelBuffer, void* headerBuffer);
-RenderResult RenderAlbumFreeDIB(RenderContext* context, DibRecord* dib);
+QM_EXPORT RenderResult RenderAlbumGetDib(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture, DibRecord* dib);
+QM_EXPORT RenderResult RenderAlbumGetDibCallerOwnsMemory(RenderContext* context, LibraryHandle* library, int32_t album,
+                                                         int32_t picture, void* pixelBuffer, void* headerBuffer);
+QM_EXPORT RenderResult RenderAlbumFreeDIB(RenderContext* context, DibRecord* dib);
 
 // DIBs in memory.
-RenderResult RenderAllocateNewDib(RenderContext* context, DibRecord* dib, int32_t width, int32_t height,
-                                  int32_t bitmapType, qm::Palette* palette, int32_t fillValue, int32_t allocatePixels);
-RenderResult RenderBmpFree(RenderContext* context, DibRecord* dib);
-RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                        int32_t value);
-RenderResult RenderBlt(RenderContext* context, DibRecord* source, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                       DibRecord* destination, int32_t x, int32_t y);
-RenderResult RenderDibToDC(RenderContext* context, qm::DeviceContext* dc, int32_t left, int32_t top, int32_t right,
-                           int32_t bottom, DibRecord* dib, int32_t sourceX, int32_t sourceY);
-RenderResult RenderDibToBmp(RenderContext* context, DibRecord* dib, const char* path);
-int32_t RenderGetBitmapType();
+QM_EXPORT RenderResult RenderAllocateNewDib(RenderContext* context, DibRecord* dib, int32_t width, int32_t height,
+                                            int32_t bitmapType, qm::Palette* palette, int32_t fillValue, int32_t allocatePixels);
+QM_EXPORT RenderResult RenderBmpFree(RenderContext* context, DibRecord* dib);
+QM_EXPORT RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  int32_t value);
+QM_EXPORT RenderResult RenderBlt(RenderContext* context, DibRecord* source, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 DibRecord* destination, int32_t x, int32_t y);
+QM_EXPORT RenderResult RenderDibToDC(RenderContext* context, qm::DeviceContext* dc, int32_t left, int32_t top, int32_t right,
+                                     int32_t bottom, DibRecord* dib, int32_t sourceX, int32_t sourceY);
+QM_EXPORT RenderResult RenderDibToBmp(RenderContext* context, DibRecord* dib, const char* path);
+QM_EXPORT int32_t RenderGetBitmapType();
 
 // BMP reading and colour conversion.
-RenderResult RenderBmp2Dib(RenderContext* context, const char* path, DibRecord* dib);
-RenderResult RenderConvertTo565(RenderContext* context, DibRecord* dib);
-RenderResult RenderConvertTo8bit(RenderContext* context, qm::Palette* palette, DibRecord* dib);
-RenderResult RenderDither555ToPalette(RenderContext* context, qm::Palette* palette, DibRecord* dib);
+QM_EXPORT RenderResult RenderBmp2Dib(RenderContext* context, const char* path, DibRecord* dib);
+QM_EXPORT RenderResult RenderConvertTo565(RenderContext* context, DibRecord* dib);
+QM_EXPORT RenderResult RenderConvertTo8bit(RenderContext* context, qm::Palette* palette, DibRecord* dib);
+QM_EXPORT RenderResult RenderDither555ToPalette(RenderContext* context, qm::Palette* palette, DibRecord* dib);
 
 // Other exports kept for callers of the original module.
-void* qvrcomNew(uint32_t size, uint32_t, uint32_t, uint32_t, uint32_t);
-void qvrcomDelete(void* address, uint32_t);
-void QVRCheckMemory();
-int32_t DUMMY_MPPRenderFrameInit(uint32_t, uint32_t, uint32_t);
-int32_t DUMMY_MPPRenderFrameTerm(uint32_t);
-int32_t DUMMY_MPPRenderFrameBegin(uint32_t, uint32_t);
-int32_t DUMMY_MPPRenderFrameEnd(uint32_t, uint32_t);
-int32_t DUMMY_MPPRenderAllocateArea(uint32_t, uint32_t);
-int32_t DUMMY_MPPRenderFreeArea(uint32_t);
-int32_t DUMMY_MPPRenderGetAreaAddress(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+QM_EXPORT void* qvrcomNew(uint32_t size, uint32_t, uint32_t, uint32_t, uint32_t);
+QM_EXPORT void qvrcomDelete(void* address, uint32_t);
+QM_EXPORT void QVRCheckMemory();
+QM_EXPORT int32_t DUMMY_MPPRenderFrameInit(uint32_t, uint32_t, uint32_t);
+QM_EXPORT int32_t DUMMY_MPPRenderFrameTerm(uint32_t);
+QM_EXPORT int32_t DUMMY_MPPRenderFrameBegin(uint32_t, uint32_t);
+QM_EXPORT int32_t DUMMY_MPPRenderFrameEnd(uint32_t, uint32_t);
+QM_EXPORT int32_t DUMMY_MPPRenderAllocateArea(uint32_t, uint32_t);
+QM_EXPORT int32_t DUMMY_MPPRenderFreeArea(uint32_t);
+QM_EXPORT int32_t DUMMY_MPPRenderGetAreaAddress(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t);
 
 } // extern "C"

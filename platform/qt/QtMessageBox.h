@@ -3,6 +3,7 @@
 // that by default runs the box modally; a test replaces it to read the real
 // box (its texts and buttons) and to press a button without a user.
 #pragma once
+#include "platform/Export.h"
 #include "platform/MessageBox.h"
 
 #include <QMessageBox>
@@ -18,7 +19,7 @@ namespace qm {
 using QtMessageBoxRunner = std::function<QMessageBox::StandardButton(QMessageBox& box)>;
 
 // Replaces the runner; returns the previous one (null = run modally).
-QtMessageBoxRunner SetQtMessageBoxRunner(QtMessageBoxRunner runner);
+QM_EXPORT QtMessageBoxRunner SetQtMessageBoxRunner(QtMessageBoxRunner runner);
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWidget* parent = nullptr);
 MessageAnswer AnswerOf(QMessageBox::StandardButton button);
@@ -27,6 +28,6 @@ MessageAnswer AnswerOf(QMessageBox::StandardButton button);
 MessageAnswer ShowQtMessageBox(const MessageRequest& request, QWidget* parent = nullptr);
 
 // Makes ShowMessageBox (platform/MessageBox.h) show Qt boxes in this process.
-void InstallQtMessageBoxHandler();
+QM_EXPORT void InstallQtMessageBoxHandler();
 
 } // namespace qm

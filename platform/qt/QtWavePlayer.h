@@ -5,6 +5,7 @@
 // the call returns when the sound has ended. Without an audio device, or
 // without the wave resource, nothing is played.
 #pragma once
+#include "platform/Export.h"
 #include <QString>
 
 #include <cstdint>
@@ -18,6 +19,6 @@ QString WaveResourcePath(int32_t id);
 bool PlayWaveResource(int32_t id, uint32_t flags);
 
 // The same for a wave file; a missing file plays nothing.
-bool PlayWaveFile(const QString& path, uint32_t flags);
+QM_EXPORT bool PlayWaveFile(const QString& path, uint32_t flags);
 
 } // namespace qm

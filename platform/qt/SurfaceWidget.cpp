@@ -1,5 +1,5 @@
 #include "platform/qt/SurfaceWidget.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/qt/QtDeviceContext.h"
 
 #include <QPaintEvent>

@@ -8,6 +8,7 @@
 // paint lands in the image that the same paint then shows, and schedules no
 // further paint, so paint and host never chase each other.
 #pragma once
+#include "platform/Export.h"
 #include "platform/WindowSurface.h"
 
 #include <QImage>
@@ -17,7 +18,7 @@
 
 namespace qm {
 
-class SurfaceWidget : public QWidget, public WindowSurface {
+class QM_EXPORT SurfaceWidget : public QWidget, public WindowSurface {
     Q_OBJECT
 public:
     explicit SurfaceWidget(QWidget* parent = nullptr);

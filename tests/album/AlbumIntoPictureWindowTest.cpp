@@ -5,9 +5,9 @@
 #include "QtTestApp.h"
 #include "fixtures/McoFixture.h"
 #include "picwin/MsyWnCtrl.h"
-#include "picwin/MsyWnWindow.h"
+#include "picwin/window/MsyWnWindow.h"
 #include "platform/qt/QtDeviceContext.h"
-#include "render/album/SuperCtrl.h"
+#include "album/SuperCtrl.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // the fetch guard, writing BMP files, and read errors that abandon the call.
 #include "QtTestApp.h"
 #include "fixtures/McoFixture.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/AbandonedCall.h"
 #include "platform/Palette.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/SurfaceWidget.h"
-#include "render/album/SuperCtrl.h"
+#include "album/SuperCtrl.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "FakeControls.h"
 
 #include "QtTestApp.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/WindowSurface.h"
 
 #include <QFile>

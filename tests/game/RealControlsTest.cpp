@@ -14,8 +14,9 @@
 #include "game/FrmPuzzle.h"
 #include "module/ControlModule.h"
 #include "platform/MessageBox.h"
-#include "puzzle/PuzzleControl.h"
-#include "render/Dib.h"
+#include "platform/HandleTable.h"
+#include "platform/Palette.h"
+#include "render/Render.h"
 #include "tools/mcowriter/McoWriter.h"
 
 #include <QAction>
@@ -30,10 +31,22 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace qm::game {
 namespace {
 
 using qm::test::Picture15;
+
+// Hears one event of a control by its signature, as a container does: the
+// game reaches the controls through the module, not through their classes.
+class EventProbe : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(double)> heard;
+public slots:
+    void Hear(double value) { heard(value); }
+};
 
 constexpr int kPictureWidth = 160;
 constexpr int kPictureHeight = 120;
@@ -225,15 +238,18 @@ TEST_F(RealControlsTest, OnAnEightBitDisplayThePaletteAlbumsArePlayedToTheEnd)
 {
     qputenv("QUILTMARK_DISPLAY", "8");
     Start();
-    auto* control = qobject_cast<puzzle::CQvrPuzleCtrl*>(Puzzle());
-    ASSERT_NE(control, nullptr);
     EXPECT_FALSE(Module().HighColour);
-    EXPECT_EQ(control->BitmapType(), RENDER_BITMAP_8);
+    EXPECT_EQ(RenderGetBitmapType(), RENDER_BITMAP_8);
     EXPECT_EQ(Key().frontAlbum, 7);
     EXPECT_EQ(Key().dieAlbum, 20);
     EXPECT_EQ(Pieces(), 4);
-    ASSERT_EQ(render::InfoOf(control->Scene())->biBitCount, 8);
-    const std::set<QRgb> palette = qm::test::PaletteColours(render::ColourTableOf(control->Scene()));
+    // The table is drawn in the colours of the palette the puzzle control
+    // was handed, reached as the game hands it: through its token.
+    const auto* handed = static_cast<const Palette*>(handles::Lookup(handles::HandleKind::Palette, Long("lPaletteHandle")));
+    ASSERT_NE(handed, nullptr);
+    std::set<QRgb> palette;
+    for (const PaletteEntry& entry : handed->entries)
+        palette.insert(qRgb(entry.red, entry.green, entry.blue) & 0xFFFFFF);
     EXPECT_GT(palette.size(), 200u);
     EXPECT_EQ(qm::test::PixelsOutsideThePalette(W().PuzzleWindow()->grab().toImage(), palette), 0);
 
@@ -439,21 +455,24 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
 {
     Start();
     W().mnuHintsItem_Click(0); // the old puzzle has one hint, the new one none
-    auto* control = qobject_cast<puzzle::CQvrPuzleCtrl*>(Puzzle());
+    QObject* control = Puzzle();
     ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->inherits("qm::puzzle::CQvrPuzleCtrl"));
     // The player closes the window in the middle of the cut: the control
     // lets pending window messages through while it cuts.
     int asked = 0;
     double last = 0;
     bool closed = true;
     QString message;
-    QObject::connect(control, &puzzle::CQvrPuzleCtrl::CutAnotherPiece, &W(), [&](double progress) {
+    EventProbe probe;
+    ASSERT_TRUE(QObject::connect(control, SIGNAL(CutAnotherPiece(double)), &probe, SLOT(Hear(double))));
+    probe.heard = [&](double progress) {
         last = progress;
         if (asked++ == 0 && progress < 100) {
             closed = W().close();
             message = W().LabMessage()->text();
         }
-    });
+    };
     W().mnuPuzzleItem_Click(3);
     ASSERT_GT(asked, DieCells(0));
     EXPECT_EQ(last, 999);
@@ -476,3 +495,5 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
 
 } // namespace
 } // namespace qm::game
+
+#include "RealControlsTest.moc"

@@ -6,7 +6,7 @@
 // makes both, a dist/ without them is a failure.
 #include "LauncherTestSupport.h"
 #include "launcher/QtLauncherEnvironment.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/WindowPort.h"
 #include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
@@ -17,12 +17,6 @@ using namespace qm;
 using qm::test::App;
 
 const QString kDist = QStringLiteral(QM_DIST_FOLDER);
-#ifdef QM_FULL_BUILD
-constexpr bool kFullBuild = true;
-#else
-constexpr bool kFullBuild = false;
-#endif
-
 // The processes this test program started that run QmPhoto: the game the
 // launcher under test started.
 std::vector<pid_t> GamesStartedHere()
@@ -49,12 +43,10 @@ protected:
     void SetUp() override
     {
         App();
-        if (!QFile::exists(kDist + "/QmPhoto") || !QFile::exists(kDist + "/Quiltmark.MCO")) {
-            if (kFullBuild)
-                FAIL() << "the build makes the game and its picture library, but " << kDist.toStdString()
-                       << " lacks QmPhoto or Quiltmark.MCO";
-            GTEST_SKIP() << "no game or picture library in " << kDist.toStdString();
-        }
+        // The build that makes this test makes the game and its picture library too.
+        if (!QFile::exists(kDist + "/QmPhoto") || !QFile::exists(kDist + "/Quiltmark.MCO"))
+            FAIL() << "the build makes the game and its picture library, but " << kDist.toStdString()
+                   << " lacks QmPhoto or Quiltmark.MCO";
         folder = QDir(dir.path()).absolutePath() + "/";
         // The game finds its library in its own (resolved) folder, dist/.
         ASSERT_TRUE(QFile::link(kDist + "/QmPhoto", folder + "QmPhoto"));

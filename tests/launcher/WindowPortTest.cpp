@@ -2,9 +2,9 @@
 // single-instance lock, within this process and across processes with the
 // stand-in game.
 #include "LauncherTestSupport.h"
-#include "platform/qt/InstanceLock.h"
-#include "platform/qt/RuntimeFolder.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/InstanceLock.h"
+#include "platform/port/RuntimeFolder.h"
+#include "platform/port/WindowPort.h"
 #include <QSignalSpy>
 #include <QWidget>
 #include <csignal>

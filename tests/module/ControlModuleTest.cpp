@@ -5,11 +5,9 @@
 #include "QtTestApp.h"
 #include "module/Automation.h"
 #include "module/ControlModule.h"
-#include "module/HandleTable.h"
-#include "picwin/MsyWnCtrl.h"
+#include "platform/HandleTable.h"
 #include "puzzle/window/QvrPuzleWindow.h"
 #include "render/Render.h"
-#include "render/album/SuperCtrl.h"
 #include "tools/mcowriter/McoWriter.h"
 
 #include <QFile>
@@ -133,8 +131,9 @@ TEST(ControlModule, PuzzleControlGetsItsTableWindowAndOutlivesIt)
     ASSERT_NE(control, nullptr);
     QWidget form;
     QWidget* window = CreateControlWindow(*control, &form);
-    auto* table = qobject_cast<puzzle::QvrPuzleWindow*>(window);
-    ASSERT_NE(table, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->inherits("qm::puzzle::QvrPuzleWindow"));
+    auto* table = static_cast<puzzle::QvrPuzleWindow*>(window);
     EXPECT_EQ(table->Control(), control.get());
     EXPECT_EQ(window->parentWidget(), &form);
     delete window;
@@ -196,12 +195,12 @@ TEST_F(AutomationFixture, MethodsReturnTheirResult)
 // failed property access, and the control goes on working.
 TEST_F(AutomationFixture, AbandonedCallIsAFailedCall)
 {
-    QStringList errors;
-    QObject::connect(static_cast<album::CSuperCtrl*>(album.get()), &album::CSuperCtrl::PermReadError,
-                     [&](const QString& text) { errors << text; });
+    QSignalSpy errors(album.get(), SIGNAL(PermReadError(QString)));
+    ASSERT_TRUE(errors.isValid());
     const CallResult failed = SetProperty(*album, "sMcoName", QString::fromStdString(libraryPath));
     EXPECT_EQ(failed.status, kDispException);
-    EXPECT_EQ(errors, QStringList { "Qvrrende open error" });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].toString(), "Qvrrende open error");
     EXPECT_EQ(GetProperty(*album, "lMcoHandle").value.toInt(), 0);
 
     WriteLibrary();

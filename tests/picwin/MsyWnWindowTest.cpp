@@ -2,9 +2,9 @@
 // host as the control's events, and the host paints the window through its
 // handle when Paint fires.
 #include "QtTestApp.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "picwin/MsyWnCtrl.h"
-#include "picwin/MsyWnWindow.h"
+#include "picwin/window/MsyWnWindow.h"
 #include "platform/WindowSurface.h"
 
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // image and shows; a window whose paint asks its host to draw does not
 // paint again because of that drawing.
 #include "QtTestApp.h"
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "platform/qt/SurfaceWidget.h"
 
 #include <QTest>

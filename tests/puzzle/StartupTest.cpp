@@ -5,7 +5,7 @@
 #include "fixtures/BmpWriter.h"
 #include "fixtures/TempFile.h"
 
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include "render/Dib.h"
 
 #include <QFile>

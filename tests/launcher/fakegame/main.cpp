@@ -8,8 +8,8 @@
 //                            (close) posted to its window ends it at once
 //   QM_FAKEGAME_LOCK         take the single-instance lock of that name and hold it
 //   QM_FAKEGAME_EXIT         exit code
-#include "platform/qt/InstanceLock.h"
-#include "platform/qt/WindowPort.h"
+#include "platform/port/InstanceLock.h"
+#include "platform/port/WindowPort.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

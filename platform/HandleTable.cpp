@@ -1,4 +1,4 @@
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include <map>
 #include <mutex>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "picwin/MsyWnWindow.h"
+#include "picwin/window/MsyWnWindow.h"
 #include "picwin/MsyWnCtrl.h"
 #include "platform/qt/QtInput.h"
 

@@ -1,5 +1,5 @@
-#include "platform/qt/InstanceLock.h"
-#include "platform/qt/RuntimeFolder.h"
+#include "platform/port/InstanceLock.h"
+#include "platform/port/RuntimeFolder.h"
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>

@@ -1,5 +1,5 @@
-#include "render/album/SuperCtrl.h"
-#include "module/HandleTable.h"
+#include "album/SuperCtrl.h"
+#include "platform/HandleTable.h"
 #include "platform/AbandonedCall.h"
 #include "platform/WindowSurface.h"
 

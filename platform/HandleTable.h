@@ -7,6 +7,7 @@
 // registers it and unregisters it before freeing it; code that is only
 // handed a token never frees what it names.
 #pragma once
+#include "platform/Export.h"
 #include <cstdint>
 
 namespace qm::handles {
@@ -17,15 +18,15 @@ using Token = int32_t; // 0 is the null token
 
 // The token of the object, registering it on first use; the same object and
 // kind always give the same token while registered. A null object gives 0.
-Token Register(HandleKind kind, void* object);
+QM_EXPORT Token Register(HandleKind kind, void* object);
 
 // The object behind the token, or null when the token is 0, unknown, or
 // names an object of another kind.
-void* Lookup(HandleKind kind, Token token);
+QM_EXPORT void* Lookup(HandleKind kind, Token token);
 
 // Forgets the object's token (no-op for an object that was never
 // registered). Tokens are not reused, so a stale token looks up as null.
-void Unregister(HandleKind kind, void* object);
+QM_EXPORT void Unregister(HandleKind kind, void* object);
 
 // Typed forms of Lookup for the kinds whose types are known here.
 template <typename T>

@@ -1,4 +1,4 @@
-#include "platform/qt/RuntimeFolder.h"
+#include "platform/port/RuntimeFolder.h"
 #include <QDir>
 #include <QFile>
 #include <cerrno>

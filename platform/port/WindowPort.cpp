@@ -1,5 +1,5 @@
-#include "platform/qt/WindowPort.h"
-#include "platform/qt/RuntimeFolder.h"
+#include "platform/port/WindowPort.h"
+#include "platform/port/RuntimeFolder.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "module/HandleTable.h"
+#include "platform/HandleTable.h"
 #include <gtest/gtest.h>
 
 using namespace qm::handles;
