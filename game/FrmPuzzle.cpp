@@ -2,6 +2,7 @@
 
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
+#include "game/GamePuzzleWindows.h"
 #include "game/HelpWindow.h"
 #include "platform/MessageBox.h"
 
@@ -52,7 +53,7 @@ FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/qmphoto/icon.png")));
     setMinimumSize(300, 150);
     if (!m_env.windows)
-        m_env.windows = MakeBasicPuzzleWindows();
+        m_env.windows = MakeGamePuzzleWindows(m_env.createControl, m_env.createControlWindow);
     CreateControls();
     CreateMenus();
 }

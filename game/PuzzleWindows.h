@@ -1,10 +1,7 @@
-// The windows that the main window opens: picture selection, options,
-// congratulations, about, busy and wallpaper. The main window reaches them
-// only through this interface, so each can be built and replaced on its own.
-// BasicPuzzleWindows gives plain working versions of the congratulations and
-// busy windows; the others keep the game running without them (picture
-// selection answers a cancel, the options change nothing, the about and
-// wallpaper windows show a short message).
+// The interface of the windows that the main window opens: picture
+// selection, options, congratulations, about, busy and wallpaper. The main
+// window reaches them only through this interface, so tests can record what
+// it asks of them; the game's own implementation is GamePuzzleWindows.
 #pragma once
 #include <QString>
 
@@ -43,7 +40,5 @@ public:
     // unloadallformsButMe: closes every window of this set.
     virtual void CloseAll() = 0;
 };
-
-std::unique_ptr<PuzzleWindows> MakeBasicPuzzleWindows();
 
 } // namespace qm::game

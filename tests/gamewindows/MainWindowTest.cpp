@@ -10,7 +10,7 @@
 #include "game/BoxTop.h"
 #include "game/BoxTopPanel.h"
 #include "game/FrmPuzzle.h"
-#include "game/GameWindows.h"
+#include "game/GamePuzzleWindows.h"
 #include "game/frmSelectImage.h"
 #include "platform/MessageBox.h"
 
@@ -76,7 +76,7 @@ protected:
         };
         env.clockSeconds = [] { return int64_t(5000); };
         env.saveFolder = m_data.path();
-        env.windows = MakeGameWindows(env.createControl, env.createControlWindow);
+        env.windows = MakeGamePuzzleWindows(env.createControl, env.createControlWindow);
         m_window = std::make_unique<FrmPuzzle>(env);
         ASSERT_TRUE(m_window->Load());
         m_window->resize(1100, 800);

@@ -1,4 +1,4 @@
-#include "game/GameWindows.h"
+#include "game/GamePuzzleWindows.h"
 
 #include "game/FrmPuzzle.h"
 #include "game/frmAbout.h"
@@ -14,9 +14,9 @@ namespace qm::game {
 
 namespace {
 
-class GameWindows final : public PuzzleWindows {
+class GamePuzzleWindows final : public PuzzleWindows {
 public:
-    explicit GameWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) { }
+    explicit GamePuzzleWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) { }
 
     void SelectImage(FrmPuzzle& main) override
     {
@@ -120,11 +120,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<PuzzleWindows> MakeGameWindows(
+std::unique_ptr<PuzzleWindows> MakeGamePuzzleWindows(
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
     std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow)
 {
-    return std::make_unique<GameWindows>(PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
+    return std::make_unique<GamePuzzleWindows>(PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
 }
 
 } // namespace qm::game
