@@ -193,7 +193,7 @@ protected:
     QTemporaryDir m_tools;
     QTemporaryDir m_pictures;
     FakeAlbumControl m_album;
-    frmSavePicture m_window { ControlRef(&m_album) };
+    frmSavePicture m_window { SuperControl(&m_album) };
     std::vector<MessageRequest> m_messages;
     MessageBoxHandler m_oldHandler;
 };
