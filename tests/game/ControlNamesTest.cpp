@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ using module::Member;
 struct WrapperCase {
     const char* coclass;
     std::vector<ControlMember> members;
+    friend void PrintTo(const WrapperCase& c, std::ostream* os) { *os << c.coclass; }
 };
 
 std::string KindName(Member::Kind kind)
