@@ -65,7 +65,7 @@ struct GameEnvironment {
 };
 
 // The environment of the real program: the control module, the launcher's
-// window port, the per-user data folder, the basic windows.
+// window port, the per-user data folder, the game's own windows.
 GameEnvironment DefaultEnvironment(const QStringList& arguments);
 
 class FrmPuzzle : public QMainWindow, public SettingsWindow, private PuzzleSession::Window {
