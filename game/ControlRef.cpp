@@ -38,6 +38,28 @@ auto Abandonable(F&& access)
     }
 }
 
+// The signal signature of an event from its type library type:
+// "void(long,BSTR)" becomes "Name(int,QString)".
+QByteArray SignalSignature(const ControlMember& event)
+{
+    const QByteArray type(event.type);
+    const qsizetype open = type.indexOf('(');
+    QByteArrayList parameters;
+    for (const QByteArray& parameter : type.mid(open + 1, type.size() - open - 2).split(',')) {
+        if (parameter.isEmpty())
+            continue;
+        if (parameter == "long")
+            parameters << "int";
+        else if (parameter == "BSTR")
+            parameters << "QString";
+        else if (parameter == "VARIANT_BOOL")
+            parameters << "bool";
+        else
+            parameters << parameter;
+    }
+    return QByteArray(event.name) + '(' + parameters.join(',') + ')';
+}
+
 } // namespace
 
 QObject& ControlRef::Control(const char* member) const
@@ -133,6 +155,12 @@ QMetaObject::Connection ControlRef::OnEvent(const char* signature, const QObject
         return {};
     return QObject::connect(&control, control.metaObject()->method(signalIndex), receiver,
                             receiver->metaObject()->method(slotIndex));
+}
+
+QMetaObject::Connection ControlRef::OnEvent(const ControlMember& event, const QObject* receiver,
+                                            const char* slotSignature) const
+{
+    return OnEvent(SignalSignature(event).constData(), receiver, slotSignature);
 }
 
 } // namespace qm::game

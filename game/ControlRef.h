@@ -18,6 +18,17 @@ namespace qm::game {
 // The automation error a failed call on a control reports.
 inline constexpr int32_t kErrAutomation = static_cast<int32_t>(0x80020009);
 
+// One member of a control's automation interface that the game uses: its
+// name, its kind and its type as the module's type library spells it
+// ("long", "BSTR"; methods and events "result(parameter types)", e.g.
+// "void(long,long,long)").
+struct ControlMember {
+    enum class Kind { Property, Method, Event };
+    const char* name;
+    Kind kind;
+    const char* type;
+};
+
 class ControlRef {
 public:
     ControlRef() = default;
@@ -36,6 +47,17 @@ public:
     // Connects one of the control's events, given by its signal signature
     // ("CutAnotherPiece(double)"), to a slot of receiver.
     QMetaObject::Connection OnEvent(const char* signature, const QObject* receiver, const char* slotSignature) const;
+
+    // The same, by the member's entry in a control wrapper's table.
+    int32_t Long(const ControlMember& property) const { return Long(property.name); }
+    QString String(const ControlMember& property) const { return String(property.name); }
+    void Set(const ControlMember& property, int32_t value) const { Set(property.name, value); }
+    void Set(const ControlMember& property, const QString& value) const { Set(property.name, value); }
+    QVariant Call(const ControlMember& method, const QVariantList& arguments) const
+    {
+        return Call(method.name, arguments);
+    }
+    QMetaObject::Connection OnEvent(const ControlMember& event, const QObject* receiver, const char* slotSignature) const;
 
 private:
     QVariant Get(const char* name) const;

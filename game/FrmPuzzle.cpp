@@ -2,6 +2,7 @@
 
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
+#include "game/GamePuzzleWindows.h"
 #include "game/HelpWindow.h"
 #include "platform/MessageBox.h"
 
@@ -26,14 +27,6 @@ namespace qm::game {
 namespace {
 
 constexpr char kModuleName[] = "frmPuzzle";
-constexpr int kStatusBarHeight = 22;
-constexpr int kHolderFrame = 2;
-
-QSize ScreenSize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize(1024, 768);
-}
 
 QString WithSlash(QString folder)
 {
@@ -42,17 +35,22 @@ QString WithSlash(QString folder)
     return folder;
 }
 
+PuzzleSession::Surroundings SessionSurroundings(GameEnvironment& env)
+{
+    if (!env.windows)
+        env.windows = MakeGamePuzzleWindows(env.createControl, env.createControlWindow);
+    return { env.postMessage, env.clockSeconds, env.saveFolder, env.windows };
+}
+
 } // namespace
 
 FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), m_env(std::move(environment))
+    : QMainWindow(parent), m_env(std::move(environment)), m_session(*this, SessionSurroundings(m_env))
 {
     setObjectName(QStringLiteral("frmPuzzle"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     setWindowIcon(QIcon(QStringLiteral(":/qmphoto/icon.png")));
     setMinimumSize(300, 150);
-    if (!m_env.windows)
-        m_env.windows = MakeBasicPuzzleWindows();
     CreateControls();
     CreateMenus();
 }
@@ -152,17 +150,17 @@ void FrmPuzzle::CreatePuzzleControls()
         m_puzzleObject = m_env.createControl(QStringLiteral("HGPUZZL.QvrPuzleCtrl.1"));
         m_albumObject = m_env.createControl(QStringLiteral("HGPUZZL.SuperCtrl.1"));
     }
-    m_puzzle = ControlRef(m_puzzleObject.get());
-    m_album = ControlRef(m_albumObject.get());
+    m_session.SetControls(QvrPuzleControl(m_puzzleObject.get()), SuperControl(m_albumObject.get()));
     if (m_puzzleObject && m_env.createControlWindow)
         m_puzzleWindow = m_env.createControlWindow(*m_puzzleObject, m_holdClient);
     if (!m_puzzleWindow)
         m_puzzleWindow = new QWidget(m_holdClient);
     m_puzzleWindow->setObjectName(QStringLiteral("QvrPuzle1"));
-    m_puzzle.OnEvent("LookingAtCompletedSide(bool)", this, "QvrPuzle1_LookingAtCompletedSide(bool)");
-    m_puzzle.OnEvent("CutAnotherPiece(double)", this, "QvrPuzle1_CutAnotherPiece(double)");
-    m_puzzle.OnEvent("DisplayChanged(int,int)", this, "QvrPuzle1_DisplayChanged(int,int)");
-    m_album.OnEvent("PermReadError(QString)", this, "Super1_PermReadError(QString)");
+    const QvrPuzleControl& puzzle = m_session.QvrPuzle1();
+    puzzle.OnLookingAtCompletedSide(this, "QvrPuzle1_LookingAtCompletedSide(bool)");
+    puzzle.OnCutAnotherPiece(this, "QvrPuzle1_CutAnotherPiece(double)");
+    puzzle.OnDisplayChanged(this, "QvrPuzle1_DisplayChanged(int,int)");
+    m_session.Super1().OnPermReadError(this, "Super1_PermReadError(QString)");
 }
 
 QAction* FrmPuzzle::AddItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
@@ -301,22 +299,23 @@ bool FrmPuzzle::FindLibrary()
 
 void FrmPuzzle::ReadLibraryAlbums()
 {
-    m_album.Set("sMcoName", Module().LibraryFile);
-    m_puzzle.Set("lSuperHandle", m_album.Long("lSuperHandle"));
-    m_puzzle.Set("lMcoHandle", m_album.Long("lMcoHandle"));
-    m_puzzle.Set("lPaletteHandle", m_album.Long("lPaletteHandle"));
-    m_album.Set("lAlbumIndex", 0);
-    Module().SettingsSection = m_album.String("sAlbumDescription").trimmed();
-    m_album.Set("lAlbumIndex", 2);
-    Module().RandomPictureCount = static_cast<int16_t>(m_album.Long("lNumberOfPictures") - 1 - 8);
+    const QvrPuzleControl& puzzle = m_session.QvrPuzle1();
+    const SuperControl& album = m_session.Super1();
+    album.SetMcoName(Module().LibraryFile);
+    puzzle.SetSuperHandle(album.SuperHandle());
+    puzzle.SetMcoHandle(album.McoHandle());
+    puzzle.SetPaletteHandle(album.PaletteHandle());
+    album.SetAlbumIndex(0);
+    Module().SettingsSection = album.AlbumDescription().trimmed();
+    album.SetAlbumIndex(2);
+    Module().RandomPictureCount = static_cast<int16_t>(album.NumberOfPictures() - 1 - 8);
 }
 
 bool FrmPuzzle::Load()
 {
     bool loaded = false;
     Guard("Form_Load", [&] {
-        m_firstPuzzle = true;
-        m_busyCount = 1;
+        m_session.BeginLoad();
         RandomizeFromTimer();
         m_programPath = WithSlash(QDir::cleanPath(m_env.programPath));
         ParseCommand(m_env.commandLine);
@@ -338,15 +337,6 @@ bool FrmPuzzle::Load()
         loaded = true;
     });
     return loaded;
-}
-
-QString FrmPuzzle::SaveFilePath() const
-{
-    // The save file lives in the player's own data folder: the program's
-    // folder may be read-only.
-    const QString folder = m_env.saveFolder;
-    QDir().mkpath(folder);
-    return WithSlash(folder) + Module().SaveFileName;
 }
 
 // --- First activation -------------------------------------------------------------------
@@ -380,218 +370,16 @@ void FrmPuzzle::Activate()
 
 void FrmPuzzle::FirstActivation()
 {
-    CheckStatus(m_album.Long("lGetBitmapType"));
-    ScreenColorChange = 0;
-    m_puzzle.Set("lShutDown", 1);
-    m_puzzle.Set("lRefreshWindow", 1);
-    TimerMode(0);
-    if (!LoadPuzzle(SaveFilePath())) {
-        TimerMode(4);
-    } else {
-        AfterRestore();
-    }
+    CheckStatus(m_session.Super1().GetBitmapType());
+    m_session.ScreenColorChange = 0;
+    m_session.QvrPuzle1().ShutDown();
+    m_session.QvrPuzle1().RefreshWindow();
+    m_session.ShowFirstPuzzle();
     if (m_env.firstPuzzleShown)
         m_env.firstPuzzleShown(*this);
     if (ReadSetting(QStringLiteral("FIRSTUSAGE")).isEmpty())
         ShowHelp(QStringLiteral("QmHelp.html"), kHelpContext, 0);
-    DecrementBusy(true);
-}
-
-// --- Layout and display changes -------------------------------------------------------------
-
-void FrmPuzzle::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_activated || m_laidOut)
-        Guard("Form_Resize", [this] { ResizeLayout(); });
-}
-
-void FrmPuzzle::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && m_laidOut)
-        Guard("Form_Resize", [this] { ResizeLayout(); });
-}
-
-void FrmPuzzle::ResizeLayout()
-{
-    m_picStatusBar->hide();
-    if (isMinimized()) {
-        if (!m_cmdResume->isVisible() && m_activated) {
-            cmdResume_Click();
-            m_pausedByMinimize = true;
-        }
-        return;
-    }
-    if (m_pausedByMinimize) {
-        m_pausedByMinimize = false;
-        if (m_cmdResume->isVisible())
-            cmdResume_Click();
-    }
-
-    // Until the first puzzle is on the table every layout is a first one:
-    // the window takes its shown (maximised) size only after the load, and
-    // the first puzzle is cut for the table that fills it.
-    bool fitAnew = !m_laidOut || m_firstPuzzle;
-    const QSize screen = ScreenSize();
-    if (screen != m_screenSize) {
-        m_screenChanged = true;
-        if (!isMaximized()) {
-            showMaximized();
-            return;
-        }
-        fitAnew = true;
-    }
-    if (isMaximized() && m_outerSizeBeforeFirstPuzzle.isValid() && frameGeometry().size() != m_outerSizeBeforeFirstPuzzle
-        && !m_firstPuzzle) {
-        m_outerSizeBeforeFirstPuzzle = QSize();
-        m_screenChanged = true;
-        fitAnew = true;
-    }
-    if (fitAnew)
-        m_screenSize = screen;
-
-    const int clientW = m_client->width();
-    const int clientH = m_client->height();
-    const int tableAreaH = clientH - kStatusBarHeight;
-    QSize hold(clientW - 4, tableAreaH - 4);
-    if (!fitAnew)
-        hold = QSize(std::min(SaveTableX + 4, clientW - 4), std::min(SaveTableY + 4, tableAreaH - 4));
-    m_picHoldPuzzle->setGeometry(2, 2, std::max(hold.width(), 2 * kHolderFrame + 1),
-                                 std::max(hold.height(), 2 * kHolderFrame + 1));
-    m_holdClient->setGeometry(m_picHoldPuzzle->contentsRect());
-    m_puzzleWindow->setGeometry(0, 0, m_picHoldPuzzle->width() - 3, m_picHoldPuzzle->height() - 3);
-    m_laidOut = true;
-    PositionBoxTop();
-
-    if (isMaximized() || fitAnew) {
-        SaveTableX = std::max(700, clientW - 8);
-        SaveTableY = std::max(500, tableAreaH - 8);
-    }
-
-    m_picQXWStopSolving->move(m_puzzleWindow->mapTo(m_client, QPoint(0, 0)));
-    m_picQXWStopSolving->raise();
-    m_picStatusBar->setGeometry(0, clientH - kStatusBarHeight, clientW, kStatusBarHeight);
-    m_cmdResume->setGeometry(m_picHoldPuzzle->geometry());
-    m_cmdResume->raise();
-    m_picStatusBar->show();
-    FitStatusBar();
-
-    bool colourChanged = false;
-    if (m_album && m_album.Object()) {
-        colourChanged = CheckStatus(m_album.Long("lGetBitmapType"));
-        if (colourChanged)
-            ScreenColorChange = 1;
-    }
-    if (m_screenChanged || colourChanged || ScreenColorChange != 0) {
-        CheckPuzzleSize();
-        m_screenChanged = false;
-    }
-}
-
-void FrmPuzzle::FitStatusBar()
-{
-    const int w = m_picStatusBar->width();
-    const int h = m_picStatusBar->height() - 1;
-    const int timeW = m_labTime->sizeHint().width();
-    const int timeX = !m_labTime->isHidden() ? w - 4 - timeW : w + 10;
-    m_labTime->setGeometry(timeX, 0, timeW, h);
-    const int levelW = m_labLevel->sizeHint().width();
-    const int levelX = std::min(timeX, w) - 4 - levelW;
-    m_labLevel->setGeometry(levelX, 0, levelW, h);
-    m_labMessage->setGeometry(4, 0, std::max(0, levelX - 8 - 4), h);
-}
-
-bool FrmPuzzle::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        if (!m_activated)
-            QTimer::singleShot(0, this, [this] { Activate(); });
-    }
-    if (watched == m_client && event->type() == QEvent::Paint)
-        QTimer::singleShot(0, this, [this] { Guard("Form_Paint", [this] { PaintCheck(); }); });
-    if (watched == m_picStatusBar && event->type() == QEvent::Resize)
-        FitStatusBar();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void FrmPuzzle::QvrPuzle1_DisplayChanged(int, int)
-{
-    // A change of the screen's size or depth repaints every window, and the
-    // main window's paint is where the game notices it. The check runs after
-    // the control's own handling (it may report from inside its paint).
-    QTimer::singleShot(0, this, [this] { Guard("QvrPuzle1_DisplayChanged", [this] { PaintCheck(); }); });
-}
-
-void FrmPuzzle::PaintCheck()
-{
-    if (!m_laidOut || m_closing)
-        return;
-    if (m_firstPuzzle)
-        m_outerSizeBeforeFirstPuzzle = frameGeometry().size();
-    if (ScreenSize() == m_screenSize) {
-        if (m_album.Object() && CheckStatus(m_album.Long("lGetBitmapType"))) {
-            ScreenColorChange = 1;
-            m_screenChanged = true;
-            ResizeLayout();
-        } else {
-            m_screenChanged = false;
-        }
-    } else {
-        m_screenChanged = true;
-        showMaximized();
-    }
-}
-
-void FrmPuzzle::CheckPuzzleSize()
-{
-    if (m_firstPuzzle) {
-        ScreenColorChange = 0;
-        return;
-    }
-    const bool tooSmall = m_puzzle.Long("lTableX") < SaveTableX || m_puzzle.Long("lTableY") < SaveTableY;
-    if (!tooSmall && ScreenColorChange == 0)
-        return;
-    GrowTable();
-    SetTableColours(Five55toRGB(m_puzzle.Long("lTableColor")));
-    if (ScreenColorChange != 0) {
-        // The pictures move to the album pair's other half: even for high colour.
-        for (const char* album : { "lFrontAlbumIndex", "lBackAlbumIndex" }) {
-            const int32_t index = m_puzzle.Long(album);
-            if (Module().HighColour && index % 2 != 0)
-                m_puzzle.Set(album, index - 1);
-            else if (!Module().HighColour && index % 2 == 0)
-                m_puzzle.Set(album, index + 1);
-        }
-    }
-    ScreenColorChange = 0;
-    // The demonstration's puzzle never takes the place of the player's.
-    const QString file = Module().DemoMode ? Module().TempFolder + QStringLiteral("QmDemo.SAV") : SaveFilePath();
-    m_puzzle.Set("sSaveFileName", file);
-    m_puzzle.Set("sRestoreFileName", file);
-    if (m_puzzle.Long("lRestoreRc") != 0) {
-        MessageRequest request;
-        request.text = "Error Occurred During Screen Settings Change.  Starting New Puzzle";
-        request.caption = kAppTitle;
-        ShowMessageBox(request);
-        TimerMode(4);
-    } else {
-        TimerMode(5);
-    }
-}
-
-void FrmPuzzle::SetBackColour(QWidget* widget, int32_t rgb)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
-    widget->setPalette(palette);
-}
-
-void FrmPuzzle::SetTableColours(int32_t colour)
-{
-    for (QWidget* widget : { m_picQXWStopSolving, static_cast<QWidget*>(m_picHoldPuzzle), static_cast<QWidget*>(m_picBoxTop) })
-        SetBackColour(widget, colour);
+    m_session.DecrementBusy(true);
 }
 
 // --- Keys -------------------------------------------------------------------------------------
@@ -610,13 +398,13 @@ void FrmPuzzle::keyPressEvent(QKeyEvent* event)
 void FrmPuzzle::ApplySettings(const WindowSettings& settings)
 {
     m_mnuoptionsitem[0]->setChecked(settings.Sound);
-    m_puzzle.Set("lSoundOn", settings.Sound ? 1 : 0);
+    m_session.QvrPuzle1().SetSoundOn(settings.Sound ? 1 : 0);
     m_mnuoptionsitem[8]->setChecked(settings.BoxTopZoom);
     m_mnuoptionsitem[3]->setChecked(settings.BoxTop);
     m_mnuoptionsitem[4]->setChecked(settings.Timer);
     m_labTime->setVisible(settings.Timer);
-    TotalPieces = settings.TotalPieces;
-    SecondsUsed = settings.TimeUsed;
+    m_session.TotalPieces = settings.TotalPieces;
+    m_session.SecondsUsed = settings.TimeUsed;
 }
 
 WindowSettings FrmPuzzle::CurrentSettings() const
@@ -624,11 +412,11 @@ WindowSettings FrmPuzzle::CurrentSettings() const
     WindowSettings settings;
     settings.Sound = m_mnuoptionsitem[0]->isChecked();
     // During the demonstration the player's own box top and time are kept.
-    settings.BoxTop = Module().DemoMode ? m_boxTopWasShown : m_mnuoptionsitem[3]->isChecked();
+    settings.BoxTop = m_session.BoxTopToKeep(m_mnuoptionsitem[3]->isChecked());
     settings.BoxTopZoom = m_mnuoptionsitem[8]->isChecked();
     settings.Timer = m_mnuoptionsitem[4]->isChecked();
-    settings.TotalPieces = TotalPieces;
-    settings.TimeUsed = Module().DemoMode ? m_savedSecondsBeforeDemo : CurrentSeconds;
+    settings.TotalPieces = m_session.TotalPieces;
+    settings.TimeUsed = m_session.SecondsToKeep();
     return settings;
 }
 
@@ -645,7 +433,7 @@ void FrmPuzzle::closeEvent(QCloseEvent* event)
     m_closing = true;
     m_tmrClock->stop();
     m_timer1->stop();
-    unloadallformsButMe();
+    m_env.windows->CloseAll();
     event->accept();
 }
 
@@ -653,31 +441,18 @@ bool FrmPuzzle::QueryUnload()
 {
     m_labMessage->setText(QStringLiteral("Leaving Quiltmark..."));
     m_labMessage->repaint();
-    if (m_busyCount != 0) {
-        m_exitPending = true;
+    if (!m_session.SaveForExit())
         return false;
-    }
-    TimerMode(0);
-    if (!Module().DemoMode)
-        m_puzzle.Set("sSaveFileName", SaveFilePath());
-    DisableItems();
     m_mnuHelp->menuAction()->setEnabled(false);
     repaint();
-    m_puzzle.Set("lShutDown", 1);
-    m_puzzle.Set("lRefreshWindow", 1);
+    m_session.QvrPuzle1().ShutDown();
+    m_session.QvrPuzle1().RefreshWindow();
     SaveParameters(*this);
     for (const char* file : { "QmHelp.html", "JHistory.html" })
         m_help->Command(m_programPath + QLatin1String(file), kHelpQuit, 0);
     PlayWave(QStringLiteral("Stop.wav"), WaveMode::Wait);
     hide();
     return true;
-}
-
-void FrmPuzzle::ExitAndClose()
-{
-    TimerMode(0);
-    unloadallformsButMe();
-    close();
 }
 
 void FrmPuzzle::Super1_PermReadError(QString)

@@ -1,23 +1,25 @@
 // frmPuzzle, the game's main window: the puzzle table (QvrPuzle1) in its
 // holder, the hidden album control (Super1), the status bar with the message,
-// level and clock, the box top, the menus and the two timers.
+// level and clock, the box top, the menus and the two timers. The rules of
+// the puzzle on the table live in its PuzzleSession (game/PuzzleSession.h);
+// the window shows them and turns the player's menus, keys and timers into
+// the session's flows.
 //
-// Every change of the puzzle goes through TimerMode; menus, timers and the
-// other windows only call it. Every event handler runs under the game's error
-// guard (game/ErrorGuard.h); Timer1 has its own handling.
+// Every event handler runs under the game's error guard (game/ErrorGuard.h);
+// Timer1 has its own handling.
 //
 // The sources are split by concern:
 //   FrmPuzzle.cpp        construction, controls and menus, load, first
-//                        activation, layout, display changes, exit
-//   FrmPuzzlePuzzle.cpp  TimerMode, new, random, replayed and restored
-//                        puzzles, the die, the clock, completion, progress,
-//                        the busy guard
+//                        activation, settings, exit
+//   FrmPuzzleLayout.cpp  the layout of the window and display changes
+//   FrmPuzzlePuzzle.cpp  what the session shows: the status bar, the menus
+//                        while a puzzle is set up, the table's colours;
+//                        the control's events
 //   FrmPuzzleMenus.cpp   the menu actions, pause, Timer1, hints, face up,
-//                        the demonstration, help
+//                        the demonstration's menus, help
 //   FrmPuzzleBoxTop.cpp  the box top
 #pragma once
-#include "game/ControlRef.h"
-#include "game/PuzzleWindows.h"
+#include "game/PuzzleSession.h"
 #include "game/QmUtilities.h"
 
 #include <QFrame>
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -62,13 +65,10 @@ struct GameEnvironment {
 };
 
 // The environment of the real program: the control module, the launcher's
-// window port, the per-user data folder, the basic windows.
+// window port, the per-user data folder, the game's own windows.
 GameEnvironment DefaultEnvironment(const QStringList& arguments);
 
-// The message that closes the start-up program's splash.
-inline constexpr uint32_t kCloseSplashMessage = 30822;
-
-class FrmPuzzle : public QMainWindow, public SettingsWindow {
+class FrmPuzzle : public QMainWindow, public SettingsWindow, private PuzzleSession::Window {
     Q_OBJECT
 public:
     explicit FrmPuzzle(GameEnvironment environment, QWidget* parent = nullptr);
@@ -78,29 +78,10 @@ public:
     // must end (no picture library; the message has been shown).
     bool Load();
 
-    // --- Public members for the other windows ---
-    void TimerMode(int16_t timerSetting);
-    void SetNewDie(bool fromRandom, int32_t size, int32_t orientation);
-
-    int32_t CurrentSeconds = 0;
-    int32_t SecondsUsed = 0;
-    int32_t SaveTableX = 0;
-    int32_t SaveTableY = 0;
-    int32_t TotalPieces = 0;
-    int32_t NewFrontPicture = 0;
-    int32_t NewBackPicture = 0;
-    int32_t NewAlbum = 0;
-    int32_t FrontPicture = 0;
-    int32_t BackPicture = 0;
-    int32_t PictureAlbum = 0;
-    int32_t ScreenColorChange = 0;
-
-    const ControlRef& QvrPuzle1() const { return m_puzzle; }
-    const ControlRef& Super1() const { return m_album; }
-
-    // The clock's text: "hh:nn:ss" below a day, "N Days hh:nn:ss" above,
-    // at most 100 days.
-    static QString FormatClock(int32_t seconds);
+    // The puzzle on the table: TimerMode, the pictures, the clock and the
+    // flows of the puzzle menu.
+    PuzzleSession& Session() { return m_session; }
+    const PuzzleSession& Session() const { return m_session; }
 
     // SettingsWindow
     void ApplySettings(const WindowSettings& settings) override;
@@ -129,22 +110,8 @@ public:
     HelpWindow* Help() const { return m_help; }
     QTimer* TmrClock() const { return m_tmrClock; }
     QTimer* Timer1() const { return m_timer1; }
-    bool ClockRunning() const { return m_clockRunning; }
-    bool PuzzleDone() const { return m_puzzleDone; }
-    int16_t BusyCount() const { return m_busyCount; }
-    bool ExitPending() const { return m_exitPending; }
-    bool FirstPuzzle() const { return m_firstPuzzle; }
-    bool DemoExitPending() const { return m_demoExitPending; }
-    bool StartingPuzzle() const { return m_startingPuzzle; }
     QString ProgramPath() const { return m_programPath; }
     QString MediaPath() const { return m_mediaPath; }
-    QString FrontTitle() const { return m_frontTitle; }
-    QString FrontNote() const { return m_frontNote; }
-    int32_t DieAlbum() const { return m_dieAlbum; }
-    int32_t DiePicture() const { return m_diePicture; }
-    int32_t DieRotation() const { return m_dieRotation; }
-    // The statistics text of the last congratulations.
-    QString LastStatistics() const { return m_lastStatistics; }
 
     // Runs the first activation now, if it has not run yet.
     void Activate();
@@ -159,7 +126,6 @@ public:
     void tmrClock_Timer();
     void Timer1_Timer();
     void ParseCommand(const QString& commandLine);
-    void CheckPuzzleSize();
     void ResizeLayout();
     void PositionBoxTop();
 
@@ -186,44 +152,49 @@ private:
     bool FindLibrary();
     void ReadLibraryAlbums();
     void FirstActivation();
-    void PaintCheck();
-    void FitStatusBar();
-    void SetTableColours(int32_t colour);
-    void SetBackColour(QWidget* widget, int32_t rgb);
-    void ExitAndClose();
     bool QueryUnload();
-    QString SaveFilePath() const;
     void Guard(const char* subName, const std::function<void()>& body);
 
-    // FrmPuzzlePuzzle.cpp
-    void StartNewPuzzle();
-    void StartRandomPuzzle();
-    void TakeOverRestoredPuzzle();
-    void SetLevelCaption(int32_t level);
-    void SetPuzzleOptions();
-    void SetupPuzzleField(int mode);
-    void ReadTitles();
-    bool LoadPuzzle(const QString& file);
-    void AfterRestore();
-    void GrowTable();
-    void CloseSplash();
-    void ShowFanFair(const QString& title, const QString& note);
-    void DisableItems();
-    void EnableItems();
-    void DecrementBusy(bool checkExit);
-    void unloadallformsButMe();
-    void Hourglass(bool on);
+    // FrmPuzzleLayout.cpp
+    static constexpr int kStatusBarHeight = 22;
+    static constexpr int kHolderFrame = 2;
+    static QSize ScreenSize();
+    bool PauseWhileMinimized();
+    // Whether the table fits the window anew (a first layout or a new
+    // screen); none while the window is being maximised for a new screen.
+    std::optional<bool> FitAnew();
+    void PlaceTable(bool fitAnew);
+    void PlaceOverlays();
+    void CheckColourClass();
+    void PaintCheck();
+
+    // FrmPuzzlePuzzle.cpp: PuzzleSession::Window
+    QWidget& Widget() override { return *this; }
+    void SetTitle(const QString& title) override;
+    void ShowMessage(const QString& text) override;
+    void ShowLevel(int32_t level) override;
+    void ShowTime(const QString& text) override;
+    QString TimeShown() const override;
+    void FitStatusBar() override;
+    void SetTableColours(int32_t stopSolving, int32_t holder, int32_t boxTop) override;
+    int ScreenWidth() const override;
+    void Hourglass(bool on) override;
+    void HideResume() override;
+    void DisableMenus() override;
+    void EnableMenus() override;
+    void OfferHints() override;
+    void WithdrawHints() override;
+    void TurnBoxTopToFront() override;
+    bool BoxTopChecked() const override;
+    void ToggleBoxTop() override;
+    void ShowDemoMenus(bool demo) override;
+    void Close() override;
+    void SetBackColour(QWidget* widget, int32_t rgb);
 
     // FrmPuzzleMenus.cpp
-    void SelectPuzzle();
-    void ReplayPuzzle();
-    void ExitAndSave();
     void PlaceOnePiece();
     void SetSolving(bool solving);
     void StopSolving();
-    void EnterDemoMode();
-    void ExitDemoMode();
-    void SetWallpaper(const QString& bitmapPath);
     void ShowHelp(const QString& file, int command, int context);
     bool Timer1Step(const std::function<void()>& statement);
 
@@ -241,12 +212,11 @@ private:
     QSize BoxTopPictureSize() const;
 
     GameEnvironment m_env;
+    PuzzleSession m_session;
 
     // Controls.
     std::unique_ptr<QObject> m_puzzleObject;
     std::unique_ptr<QObject> m_albumObject;
-    ControlRef m_puzzle;
-    ControlRef m_album;
     QWidget* m_client = nullptr;
     QPushButton* m_cmdResume = nullptr;
     BoxTopPanel* m_picBoxTop = nullptr;
@@ -276,36 +246,20 @@ private:
     std::array<QAction*, 4> m_mnuHelpItem {};
 
     // Private state.
-    bool m_clockRunning = false;
-    int64_t m_lastClockSecond = 0;
-    bool m_puzzleDone = false;
-    int16_t m_busyCount = 0;
-    bool m_exitPending = false;
     bool m_placingPiece = false;
-    bool m_startingPuzzle = false;
-    bool m_firstPuzzle = false;
-    bool m_keepDie = false;
-    bool m_demoExitPending = false;
-    bool m_boxTopWasShown = false;
-    int32_t m_savedSecondsBeforeDemo = 0;
     bool m_screenChanged = false;
     bool m_pausedByMinimize = false;
     int32_t m_demoIdleMs = 0;
     QString m_programPath;
     QString m_mediaPath;
-    QString m_frontTitle, m_backTitle;
-    QString m_frontNote, m_backNote;
     QSize m_screenSize;
     QSize m_outerSizeBeforeFirstPuzzle;
-    int32_t m_dieAlbum = 0, m_diePicture = 0, m_dieRotation = 0;
 
     bool m_activated = false;
     bool m_activationWatched = false;
     bool m_laidOut = false;
     bool m_closing = false;
     bool m_hourglass = false;
-    int m_timer1Attempts = 0;
-    QString m_lastStatistics;
 
     // Box top.
     int32_t m_boxTopAlbum = 4;

@@ -24,13 +24,14 @@ QSize FrmPuzzle::BoxTopPictureSize() const
     // The size of the zoomed album's picture, asked of the album control
     // without disturbing its current album and picture.
     try {
-        const int32_t album = m_album.Long("lAlbumIndex");
-        const int32_t picture = m_album.Long("lPictureIndex");
-        m_album.Set("lAlbumIndex", BoxTopAlbum(true, Module().HighColour));
-        m_album.Set("lPictureIndex", m_boxTopPicture);
-        const QSize size(m_album.Long("lPictureXsize"), m_album.Long("lPictureYsize"));
-        m_album.Set("lAlbumIndex", album);
-        m_album.Set("lPictureIndex", picture);
+        const SuperControl& albums = m_session.Super1();
+        const int32_t album = albums.AlbumIndex();
+        const int32_t picture = albums.PictureIndex();
+        albums.SetAlbumIndex(BoxTopAlbum(true, Module().HighColour));
+        albums.SetPictureIndex(m_boxTopPicture);
+        const QSize size(albums.PictureXsize(), albums.PictureYsize());
+        albums.SetAlbumIndex(album);
+        albums.SetPictureIndex(picture);
         if (size.width() > 0 && size.height() > 0)
             return size;
     } catch (const GameError&) {
@@ -61,7 +62,7 @@ void FrmPuzzle::ShowBoxTopClick()
             BoxTopZoomIn();
         else
             BoxTopZoomOut();
-        m_boxTopPicture = m_boxTopSide == 0 ? FrontPicture : BackPicture;
+        m_boxTopPicture = m_boxTopSide == 0 ? m_session.FrontPicture : m_session.BackPicture;
         PaintBoxTop();
     }
     m_picBoxTop->setVisible(show->isChecked());
@@ -81,6 +82,21 @@ void FrmPuzzle::HideBoxTop()
     m_picBoxTop->hide();
 }
 
+void FrmPuzzle::TurnBoxTopToFront()
+{
+    m_boxTopSide = 0;
+}
+
+bool FrmPuzzle::BoxTopChecked() const
+{
+    return m_mnuoptionsitem[3]->isChecked();
+}
+
+void FrmPuzzle::ToggleBoxTop()
+{
+    ShowBoxTopClick();
+}
+
 void FrmPuzzle::ZoomBoxTopClick()
 {
     QAction* zoom = m_mnuoptionsitem[8];
@@ -96,10 +112,11 @@ void FrmPuzzle::ZoomBoxTopClick()
 
 void FrmPuzzle::PaintBoxTop()
 {
-    if (!m_album)
+    const SuperControl& albums = m_session.Super1();
+    if (!albums)
         return;
     const int32_t album = AlbumForDisplay(m_boxTopAlbum, Module().HighColour);
-    m_album.Call("AlbumPictureToHwnd", { album, m_boxTopPicture, m_picBoxTop->Handle() });
+    albums.PictureToWindow(album, m_boxTopPicture, m_picBoxTop->Handle());
     m_picBoxTop->update();
 }
 
@@ -108,10 +125,10 @@ void FrmPuzzle::FlipBoxTop()
     PaintBoxTop();
     if (m_boxTopSide == 0) {
         m_boxTopSide = 1;
-        m_boxTopPicture = BackPicture;
+        m_boxTopPicture = m_session.BackPicture;
     } else {
         m_boxTopSide = 0;
-        m_boxTopPicture = FrontPicture;
+        m_boxTopPicture = m_session.FrontPicture;
     }
     ShowBoxTopAnew();
 }

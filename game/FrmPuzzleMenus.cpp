@@ -1,6 +1,7 @@
 // The actions of the main window's menus, pause and resume, the game timer
 // Timer1 (automatic solving, the demonstration, the idle state, a deferred
-// exit), the hints, Show All Pieces Face Up, the demonstration and help.
+// exit), the hints, Show All Pieces Face Up, the demonstration's menus and
+// help.
 #include "game/FrmPuzzle.h"
 
 #include "game/ErrorGuard.h"
@@ -32,68 +33,32 @@ void FrmPuzzle::mnuPuzzleItem_Click(int index)
         mnuHintsItem_Click(1);
     switch (index) {
     case 0:
-        SelectPuzzle();
+        m_session.SelectPuzzle();
         break;
     case 3:
-        TimerMode(0);
-        TimerMode(4);
+        m_session.PlayRandomPuzzle();
         break;
     case 4:
-        ReplayPuzzle();
+        m_session.ReplayPuzzle();
         break;
     case 5:
         cmdResume_Click();
         break;
     case 7:
-        SetWallpaper(Module().WindowsFolder + QStringLiteral("QmPhoto.BMP"));
+        m_env.windows->SavePicture(m_session, Module().WindowsFolder + QStringLiteral("QmPhoto.BMP"));
         break;
     case 10:
         if (Module().DemoMode)
-            ExitDemoMode();
+            m_session.ExitDemoMode();
         else
-            EnterDemoMode();
+            m_session.EnterDemoMode();
         break;
     case 11:
-        ExitAndSave();
+        m_session.ExitAndSave();
         break;
     default:
         break;
     }
-}
-
-void FrmPuzzle::SelectPuzzle()
-{
-    TimerMode(0);
-    FrontPicture = m_puzzle.Long("lFrontPictureIndex");
-    BackPicture = m_puzzle.Long("lBackPictureIndex");
-    m_env.windows->SelectImage(*this);
-    TimerMode(NewFrontPicture < 0 ? 1 : 3);
-}
-
-void FrmPuzzle::ReplayPuzzle()
-{
-    TimerMode(0);
-    NewFrontPicture = FrontPicture;
-    NewBackPicture = BackPicture;
-    NewAlbum = m_puzzle.Long("lBackAlbumIndex");
-    m_keepDie = true;
-    Hourglass(true);
-    TimerMode(3);
-}
-
-void FrmPuzzle::ExitAndSave()
-{
-    if (m_busyCount != 0) {
-        m_labMessage->setText(QStringLiteral("Leaving Quiltmark..."));
-        m_exitPending = true;
-        return;
-    }
-    ExitAndClose();
-}
-
-void FrmPuzzle::SetWallpaper(const QString& bitmapPath)
-{
-    m_env.windows->SavePicture(*this, bitmapPath);
 }
 
 // --- Pause ------------------------------------------------------------------------------
@@ -102,9 +67,9 @@ void FrmPuzzle::cmdResume_Click()
 {
     if (!m_cmdResume->isHidden()) {
         m_cmdResume->hide();
-        TimerMode(1);
+        m_session.TimerMode(1);
     } else {
-        TimerMode(0);
+        m_session.TimerMode(0);
         m_cmdResume->setGeometry(m_picHoldPuzzle->geometry());
         m_cmdResume->show();
         m_cmdResume->raise();
@@ -126,41 +91,41 @@ void FrmPuzzle::mnuHintsItem_Click(int index)
 void FrmPuzzle::PlaceOnePiece()
 {
     m_placingPiece = true;
-    ++m_busyCount;
+    m_session.EnterBusy();
     if (!Module().DemoMode)
         m_mnuHintsAllFaceUp->setEnabled(false);
     try {
-        m_puzzle.Set("lAssembleOnePiece", 1);
+        m_session.QvrPuzle1().AssembleOnePiece();
     } catch (...) {
         m_placingPiece = false;
-        DecrementBusy(false);
+        m_session.DecrementBusy(false);
         throw;
     }
     if (!Module().DemoMode && m_picQXWStopSolving->isHidden())
         m_mnuHintsAllFaceUp->setEnabled(true);
     m_placingPiece = false;
     // A pending exit waits for the next tick of Timer1.
-    DecrementBusy(false);
+    m_session.DecrementBusy(false);
 }
 
 void FrmPuzzle::SetSolving(bool solving)
 {
     m_mnuHintsItem[1]->setChecked(solving);
-    TimerMode(0);
+    m_session.TimerMode(0);
     m_picQXWStopSolving->setVisible(solving);
     if (solving)
         m_picQXWStopSolving->raise();
-    m_mnuHintsItem[0]->setEnabled(!m_puzzleDone);
+    m_mnuHintsItem[0]->setEnabled(!m_session.PuzzleDone());
     m_mnuHintsAllFaceUp->setEnabled(!solving);
     m_labMessage->setText(solving
                               ? QStringLiteral("Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.")
                               : QLatin1String(kDragMessage));
-    TimerMode(1);
+    m_session.TimerMode(1);
 }
 
 void FrmPuzzle::StopSolving()
 {
-    TimerMode(0);
+    m_session.TimerMode(0);
     mnuHintsItem_Click(1);
 }
 
@@ -173,14 +138,7 @@ void FrmPuzzle::mnuHintsAllFaceUp_Click()
 {
     if (m_placingPiece)
         return;
-    Hourglass(true);
-    // Restoring with a face-up mode turns every piece face up.
-    m_puzzle.Set("lScatterRightSideUp", 1);
-    m_puzzle.Set("sSaveFileName", SaveFilePath());
-    m_puzzle.Set("lShutDown", 1);
-    m_puzzle.Set("lRefreshWindow", 1);
-    m_puzzle.Set("sRestoreFileName", SaveFilePath());
-    Hourglass(false);
+    m_session.TurnAllPiecesFaceUp();
 }
 
 // --- Options menu --------------------------------------------------------------------------------
@@ -191,7 +149,7 @@ void FrmPuzzle::mnuoptionsitem_Click(int index)
     case 0: {
         QAction* sounds = m_mnuoptionsitem[0];
         sounds->setChecked(!sounds->isChecked());
-        m_puzzle.Set("lSoundOn", sounds->isChecked() ? -1 : 0);
+        m_session.QvrPuzle1().SetSoundOn(sounds->isChecked() ? -1 : 0);
         break;
     }
     case 3:
@@ -205,20 +163,11 @@ void FrmPuzzle::mnuoptionsitem_Click(int index)
         break;
     }
     case 6: {
-        TimerMode(0);
-        m_env.windows->Options(*this, true);
-        if (Module().OptionsChanged) {
-            DisableItems();
-            Hourglass(true);
-            SetPuzzleOptions();
-            m_puzzle.Set("sSaveFileName", SaveFilePath());
-            m_puzzle.Set("lShutDown", 1);
-            m_puzzle.Set("lRefreshWindow", 1);
-            m_puzzle.Set("sRestoreFileName", SaveFilePath());
-            Hourglass(false);
-            EnableItems();
-        }
-        TimerMode(1);
+        m_session.TimerMode(0);
+        m_env.windows->Options(m_session, true);
+        if (Module().OptionsChanged)
+            m_session.ApplyChangedOptions();
+        m_session.TimerMode(1);
         break;
     }
     case 8:
@@ -241,9 +190,9 @@ void FrmPuzzle::mnuHelpItem_Click(int index)
         ShowHelp(QStringLiteral("JHistory.html"), kHelpForceFile, 0);
         break;
     case 3:
-        TimerMode(0);
-        m_env.windows->About(*this);
-        TimerMode(1);
+        m_session.TimerMode(0);
+        m_env.windows->About(m_session);
+        m_session.TimerMode(1);
         break;
     default:
         break;
@@ -296,7 +245,7 @@ bool FrmPuzzle::Timer1Step(const std::function<void()>& statement)
 void FrmPuzzle::Timer1_Timer()
 {
     int32_t pieces = 0;
-    if (!Timer1Step([&] { pieces = m_puzzle.Long("lNumberOfPieces"); }))
+    if (!Timer1Step([&] { pieces = m_session.QvrPuzle1().NumberOfPieces(); }))
         return;
     if (pieces > 1) {
         if (Module().DemoMode || m_mnuHintsItem[1]->isChecked()) {
@@ -311,9 +260,9 @@ void FrmPuzzle::Timer1_Timer()
         m_demoIdleMs = 0;
     } else if (Module().DemoMode) {
         m_demoIdleMs += m_timer1->interval();
-        if (m_demoIdleMs > 1000 && !m_startingPuzzle) {
+        if (m_demoIdleMs > 1000 && !m_session.StartingPuzzle()) {
             m_demoIdleMs = 0;
-            if (!Timer1Step([this] { TimerMode(4); }))
+            if (!Timer1Step([this] { m_session.TimerMode(4); }))
                 return;
         }
     } else {
@@ -324,63 +273,27 @@ void FrmPuzzle::Timer1_Timer()
         m_mnuHintsAllFaceUp->setEnabled(true);
         if (m_labMessage->text() != QLatin1String(kIdleMessage))
             m_labMessage->setText(QLatin1String(kIdleMessage));
-        m_labTime->setText(FormatClock(CurrentSeconds));
-        TimerMode(0);
+        m_labTime->setText(PuzzleSession::FormatClock(m_session.CurrentSeconds));
+        m_session.TimerMode(0);
     }
-    if (m_exitPending)
-        Timer1Step([this] { ExitAndClose(); });
+    if (m_session.ExitPending())
+        Timer1Step([this] { m_session.ExitAndClose(); });
 }
 
 // --- The demonstration ----------------------------------------------------------------------------
 
-void FrmPuzzle::EnterDemoMode()
+void FrmPuzzle::ShowDemoMenus(bool demo)
 {
-    Module().DemoMode = true;
     for (int item : { 0, 3, 4, 5, 7 })
-        m_mnuPuzzleItem[item]->setEnabled(false);
-    m_mnuPuzzleItem[10]->setEnabled(true);
-    m_mnuPuzzleItem[10]->setChecked(true);
-    m_mnuPuzzleItem[11]->setText(QStringLiteral("E&xit"));
+        m_mnuPuzzleItem[item]->setEnabled(!demo);
+    if (demo)
+        m_mnuPuzzleItem[10]->setEnabled(true);
+    m_mnuPuzzleItem[10]->setChecked(demo);
+    m_mnuPuzzleItem[11]->setText(demo ? QStringLiteral("E&xit") : QStringLiteral("E&xit && Save"));
     for (QMenu* menu : { m_mnuHints, m_mnuoptions, m_mnuHelp })
-        menu->menuAction()->setEnabled(false);
-    m_mnuPuzzle->menuAction()->setEnabled(true);
-    m_savedSecondsBeforeDemo = CurrentSeconds;
-    TimerMode(0);
-    m_boxTopWasShown = m_mnuoptionsitem[3]->isChecked();
-    if (m_boxTopWasShown)
-        ShowBoxTopClick();
-    ++m_busyCount;
-    try {
-        m_puzzle.Set("sSaveFileName", SaveFilePath());
-        TimerMode(4);
-    } catch (...) {
-        DecrementBusy(false);
-        throw;
-    }
-    DecrementBusy(true);
-}
-
-void FrmPuzzle::ExitDemoMode()
-{
-    if (m_puzzle.Long("lStartUp") == 1) {
-        m_demoExitPending = true;
-        return;
-    }
-    Module().DemoMode = false;
-    for (int item : { 0, 3, 4, 5, 7 })
-        m_mnuPuzzleItem[item]->setEnabled(true);
-    m_mnuPuzzleItem[10]->setChecked(false);
-    m_mnuPuzzleItem[11]->setText(QStringLiteral("E&xit && Save"));
-    for (QMenu* menu : { m_mnuHints, m_mnuoptions, m_mnuHelp })
-        menu->menuAction()->setEnabled(true);
-    SecondsUsed = m_savedSecondsBeforeDemo;
-    if (m_boxTopWasShown)
-        ShowBoxTopClick();
-    m_demoExitPending = false;
-    if (!LoadPuzzle(SaveFilePath()))
-        TimerMode(4);
-    else
-        AfterRestore();
+        menu->menuAction()->setEnabled(!demo);
+    if (demo)
+        m_mnuPuzzle->menuAction()->setEnabled(true);
 }
 
 } // namespace qm::game

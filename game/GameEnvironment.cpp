@@ -2,7 +2,7 @@
 // the start-up program's splash reached through the window port, the
 // player's data folder and the game's windows.
 #include "game/FrmPuzzle.h"
-#include "game/GameWindows.h"
+#include "game/GamePuzzleWindows.h"
 
 #include "module/ControlModule.h"
 #include "platform/port/WindowPort.h"
@@ -38,7 +38,7 @@ GameEnvironment DefaultEnvironment(const QStringList& arguments)
     env.postMessage = [](uint32_t window, uint32_t message) { return WindowPort::PostMessage(window, message, 0, 0); };
     env.clockSeconds = SteadySeconds;
     env.saveFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    env.windows = MakeGameWindows(env.createControl, env.createControlWindow);
+    env.windows = MakeGamePuzzleWindows(env.createControl, env.createControlWindow);
     return env;
 }
 

@@ -1,10 +1,7 @@
-// The windows that the main window opens: picture selection, options,
-// congratulations, about, busy and wallpaper. The main window reaches them
-// only through this interface, so each can be built and replaced on its own.
-// BasicPuzzleWindows gives plain working versions of the congratulations and
-// busy windows; the others keep the game running without them (picture
-// selection answers a cancel, the options change nothing, the about and
-// wallpaper windows show a short message).
+// The interface of the windows that the main window opens: picture
+// selection, options, congratulations, about, busy and wallpaper. The main
+// window reaches them only through this interface, so tests can record what
+// it asks of them; the game's own implementation is GamePuzzleWindows.
 #pragma once
 #include <QString>
 
@@ -14,27 +11,28 @@ class QWidget;
 
 namespace qm::game {
 
-class FrmPuzzle;
+class PuzzleSession;
 
 class PuzzleWindows {
 public:
     virtual ~PuzzleWindows() = default;
 
-    // frmSelectImage, modal: writes the main window's NewFrontPicture,
+    // Each window opens over the session's main window.
+    // frmSelectImage, modal: writes the session's NewFrontPicture,
     // NewBackPicture (-1 both on cancel) and NewAlbum.
-    virtual void SelectImage(FrmPuzzle& main) = 0;
+    virtual void SelectImage(PuzzleSession& session) = 0;
     // frmOptions, modal; the level choice hidden when noDifficulty. Writes the
     // module's settings and OptionsChanged.
-    virtual void Options(FrmPuzzle& main, bool noDifficulty) = 0;
+    virtual void Options(PuzzleSession& session, bool noDifficulty) = 0;
     // frmFanFair, modal: the statistics text and the picture's description.
-    virtual void FanFair(FrmPuzzle& main, const QString& statistics, const QString& description) = 0;
+    virtual void FanFair(PuzzleSession& session, const QString& statistics, const QString& description) = 0;
     // frmAbout, modal.
-    virtual void About(FrmPuzzle& main) = 0;
+    virtual void About(PuzzleSession& session) = 0;
     // frmSavePicture, modal: writes the wallpaper bitmap to inFile and installs it.
-    virtual void SavePicture(FrmPuzzle& main, const QString& inFile) = 0;
+    virtual void SavePicture(PuzzleSession& session, const QString& inFile) = 0;
 
     // frmBusy, shown without modality while a puzzle is cut.
-    virtual void BusyStartAnimation(FrmPuzzle& main) = 0;
+    virtual void BusyStartAnimation(PuzzleSession& session) = 0;
     virtual void BusyStopAnimation() = 0;
     virtual bool BusyVisible() const = 0;
     // Enables the animation timer: the next frame shows once.
@@ -43,7 +41,5 @@ public:
     // unloadallformsButMe: closes every window of this set.
     virtual void CloseAll() = 0;
 };
-
-std::unique_ptr<PuzzleWindows> MakeBasicPuzzleWindows();
 
 } // namespace qm::game

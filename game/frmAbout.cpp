@@ -42,7 +42,7 @@ private:
     frmAbout& m_window;
 };
 
-frmAbout::frmAbout(ControlRef super1, QWidget* parent) : QDialog(parent), m_super1(std::move(super1))
+frmAbout::frmAbout(SuperControl super1, QWidget* parent) : QDialog(parent), m_super1(std::move(super1))
 {
     setObjectName(QLatin1String(kModuleName));
     setWindowTitle(QStringLiteral("About Quiltmark"));
@@ -117,12 +117,12 @@ void frmAbout::Load()
 {
     const bool high = Module().HighColour;
     m_albums = { AlbumForDisplay(40, high), AlbumForDisplay(42, high) };
-    const int32_t album = m_super1.Long("lAlbumIndex");
+    const int32_t album = m_super1.AlbumIndex();
     for (int i = 0; i < 2; ++i) {
-        m_super1.Set("lAlbumIndex", m_albums[i]);
-        m_lastFrame[i] = m_super1.Long("lNumberOfPictures") - 1;
+        m_super1.SetAlbumIndex(m_albums[i]);
+        m_lastFrame[i] = m_super1.NumberOfPictures() - 1;
     }
-    m_super1.Set("lAlbumIndex", album);
+    m_super1.SetAlbumIndex(album);
 
 #ifdef QM_PROGRAM_VERSION
     const QVersionNumber version = QVersionNumber::fromString(QLatin1String(QM_PROGRAM_VERSION));
@@ -164,7 +164,7 @@ void frmAbout::Timer1_Timer()
 
 void frmAbout::DrawCurrentFrame()
 {
-    m_super1.Call("AlbumPictureToHwnd", { m_albums[m_animation], m_frame, m_picAnimate->Handle() });
+    m_super1.PictureToWindow(m_albums[m_animation], m_frame, m_picAnimate->Handle());
 }
 
 void frmAbout::cmdOK_Click()

@@ -4,7 +4,7 @@
 // has reached its last frame the second one (a gleam over the title) starts
 // with the stop sound and runs, then holds its last frame, until OK.
 #pragma once
-#include "game/ControlRef.h"
+#include "game/AlbumControl.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -24,7 +24,7 @@ namespace qm::game {
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    frmAbout(ControlRef super1, QWidget* parent = nullptr);
+    frmAbout(SuperControl super1, QWidget* parent = nullptr);
     ~frmAbout() override;
 
     // Loads the window (the animations' albums, the texts), starts the
@@ -60,7 +60,7 @@ private:
     void DrawCurrentFrame();
     void cmdOK_Click();
 
-    ControlRef m_super1;
+    SuperControl m_super1;
     AnimationPanel* m_picAnimate = nullptr;
     QLabel* m_lblName = nullptr;
     QLabel* m_lblCopyRIght = nullptr;

@@ -57,7 +57,7 @@ private:
     frmSavePicture& m_window;
 };
 
-frmSavePicture::frmSavePicture(ControlRef super1, QWidget* parent) : QDialog(parent), m_super1(std::move(super1))
+frmSavePicture::frmSavePicture(SuperControl super1, QWidget* parent) : QDialog(parent), m_super1(std::move(super1))
 {
     setObjectName(QLatin1String(kModuleName));
     setWindowTitle(QStringLiteral("Set Desktop Picture"));
@@ -121,23 +121,22 @@ void frmSavePicture::DrawPicture()
 {
     if (m_pictureDrawn)
         return;
-    const int32_t album = m_super1.Long("lAlbumIndex");
-    const int32_t picture = m_super1.Long("lPictureIndex");
-    m_super1.Set("lAlbumIndex", PictureAlbum);
-    m_super1.Set("lPictureIndex", FrontPicture);
-    const QSize size(m_super1.Long("lPictureXsize"), m_super1.Long("lPictureYsize"));
-    m_super1.Set("lAlbumIndex", album);
-    m_super1.Set("lPictureIndex", picture);
+    const int32_t album = m_super1.AlbumIndex();
+    const int32_t picture = m_super1.PictureIndex();
+    m_super1.SetAlbumIndex(PictureAlbum);
+    m_super1.SetPictureIndex(FrontPicture);
+    const QSize size(m_super1.PictureXsize(), m_super1.PictureYsize());
+    m_super1.SetAlbumIndex(album);
+    m_super1.SetPictureIndex(picture);
     m_picture->resize(size.isValid() && !size.isEmpty() ? size : kPreviewRect.size());
-    m_super1.Call("AlbumPictureToHwnd", { PictureAlbum, FrontPicture, m_picture->Handle() });
+    m_super1.PictureToWindow(PictureAlbum, FrontPicture, m_picture->Handle());
     m_pictureDrawn = true;
 }
 
 bool frmSavePicture::WriteAndInstall()
 {
     const int32_t album = WallpaperAlbum(ScreenWidth());
-    const QVariant written = m_super1.Call("AlbumPictureToBmp", { album, FrontPicture, InFile });
-    if (written.toInt() != 0)
+    if (m_super1.PictureToBmp(album, FrontPicture, InFile) != 0)
         return false;
     return SetDesktopWallpaper(InFile, RunDesktopTool);
 }

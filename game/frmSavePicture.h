@@ -4,7 +4,7 @@
 // to InFile (a bitmap in the user's pictures folder) and asks the desktop to
 // show it; any failure ends in "Sorry, unable to Set Wallpaper.".
 #pragma once
-#include "game/ControlRef.h"
+#include "game/AlbumControl.h"
 #include "game/Wallpaper.h"
 
 #include <QDialog>
@@ -22,7 +22,7 @@ namespace qm::game {
 class frmSavePicture : public QDialog {
     Q_OBJECT
 public:
-    frmSavePicture(ControlRef super1, QWidget* parent = nullptr);
+    frmSavePicture(SuperControl super1, QWidget* parent = nullptr);
     ~frmSavePicture() override;
 
     // The bitmap file to write and install.
@@ -49,7 +49,7 @@ private:
     bool WriteAndInstall();
     void DrawPicture();
 
-    ControlRef m_super1;
+    SuperControl m_super1;
     Preview* m_picDesktop = nullptr;
     // The album control draws the whole picture here; the preview shows it
     // scaled to its own size.

@@ -2,6 +2,7 @@
 
 #include "game/BoxTop.h"
 #include "game/ErrorGuard.h"
+#include "game/PictureWindowControl.h"
 #include "game/QmUtilities.h"
 #include "game/frmOptions.h"
 
@@ -88,7 +89,7 @@ void FocusHolder::paintEvent(QPaintEvent*)
 
 // --- Construction -------------------------------------------------------------
 
-frmSelectImage::frmSelectImage(ControlRef super1, ControlRef puzzle, PictureWindowFactory factory,
+frmSelectImage::frmSelectImage(SuperControl super1, QvrPuzleControl puzzle, PictureWindowFactory factory,
                                frmOptions& options, QWidget* parent)
     : QDialog(parent), m_super1(std::move(super1)), m_puzzle(std::move(puzzle)), m_options(options)
 {
@@ -174,8 +175,8 @@ void frmSelectImage::CreatePane(int pane, PictureWindowFactory& factory)
     for (PictureWindow* picture : { &m_mwnImage[pane], &m_mwnBuffer[pane] }) {
         if (!picture->control)
             continue;
-        const ControlRef control(picture->control.get());
-        picture->hWnd = control.Long("hWnd");
+        const MsyWnControl control(picture->control.get());
+        picture->hWnd = control.Handle();
         const bool isImage = picture == &m_mwnImage[pane];
         auto* paint = new ControlEventSink(
             [this, pane, isImage] {
@@ -187,9 +188,9 @@ void frmSelectImage::CreatePane(int pane, PictureWindowFactory& factory)
                 });
             },
             this);
-        control.OnEvent("Paint()", paint, "Fire()");
+        control.OnPaint(paint, "Fire()");
         auto* click = new ControlEventSink([this, pane] { m_scrollbarImages[pane]->setFocus(Qt::MouseFocusReason); }, this);
-        control.OnEvent("MouseDown(short,short,int,int)", click, "Fire()");
+        control.OnMouseDown(click, "Fire()");
     }
     m_mwnImageWindow[pane]->raise();
 
@@ -256,10 +257,10 @@ void frmSelectImage::Load()
     m_slideStep = std::max(1, static_cast<int>(std::lround(twips / TwipsPerPixelX())));
 
     m_pictureAlbum = AlbumForDisplay(4, Module().HighColour);
-    m_super1.Set("lPictureIndex", 0);
-    m_super1.Set("lAlbumIndex", m_pictureAlbum);
-    m_pictureCount = std::max(0, m_super1.Long("lNumberOfPictures"));
-    m_pictureSize = QSize(std::max(1, m_super1.Long("lPictureXsize")), std::max(1, m_super1.Long("lPictureYsize")));
+    m_super1.SetPictureIndex(0);
+    m_super1.SetAlbumIndex(m_pictureAlbum);
+    m_pictureCount = std::max(0, m_super1.NumberOfPictures());
+    m_pictureSize = QSize(std::max(1, m_super1.PictureXsize()), std::max(1, m_super1.PictureYsize()));
 
     QFontMetrics metrics(m_labelImageInfo[0]->font());
     for (int pane = 0; pane < kPanes; ++pane) {
@@ -274,7 +275,7 @@ void frmSelectImage::Load()
         const int width = std::max(m_pictureSize.width() + 60, 220);
         m_picText[pane]->setFixedSize(width, metrics.lineSpacing() * 5);
     }
-    m_super1.Set("lFetchPictureCacheSize", 10);
+    m_super1.SetFetchPictureCacheSize(10);
     m_loaded = true;
 }
 
@@ -339,7 +340,7 @@ void frmSelectImage::PaintImage(int pane)
     if (!m_mwnImage[pane].hWnd)
         return;
     const int32_t index = m_busy ? m_shown[pane] : m_scrollbarImages[pane]->value();
-    m_super1.Call("AlbumPictureToHwnd", { m_pictureAlbum, index, m_mwnImage[pane].hWnd });
+    m_super1.PictureToWindow(m_pictureAlbum, index, m_mwnImage[pane].hWnd);
 }
 
 void frmSelectImage::PaintBuffer(int pane)
@@ -347,17 +348,17 @@ void frmSelectImage::PaintBuffer(int pane)
     if (!m_mwnBuffer[pane].hWnd)
         return;
     const int32_t offset = pane == m_slidePane ? m_slideOffset : 0;
-    m_super1.Call("AlbumPictureToHwnd", { m_pictureAlbum, m_shown[pane] + offset, m_mwnBuffer[pane].hWnd });
+    m_super1.PictureToWindow(m_pictureAlbum, m_shown[pane] + offset, m_mwnBuffer[pane].hWnd);
 }
 
 void frmSelectImage::FillDescription(int pane, int32_t index)
 {
     // The descriptions live with album 4; the album control's album is put back.
-    const int32_t album = m_super1.Long("lAlbumIndex");
-    m_super1.Set("lAlbumIndex", 4);
-    m_super1.Set("lPictureIndex", index);
-    const QString description = m_super1.String("sPictureDescription");
-    m_super1.Set("lAlbumIndex", album);
+    const int32_t album = m_super1.AlbumIndex();
+    m_super1.SetAlbumIndex(4);
+    m_super1.SetPictureIndex(index);
+    const QString description = m_super1.PictureDescription();
+    m_super1.SetAlbumIndex(album);
     const QString separator = QLatin1String(kFieldSeparator);
     QStringList lines;
     for (int field : { 1, 2, 4, 3 })
@@ -436,7 +437,7 @@ void frmSelectImage::FinishChange(int pane)
 {
     m_shown[pane] = m_scrollbarImages[pane]->value();
     if (m_puzzle)
-        m_puzzle.Set("lPlayJoinSound", 1);
+        m_puzzle.PlayJoinSound();
     m_busy = false;
     // A change on the other pane that came while this one was busy.
     for (int other = 0; other < kPanes; ++other)

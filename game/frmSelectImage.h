@@ -14,7 +14,8 @@
 // press: while it is held, the key's repeats are swallowed until a key is
 // released.
 #pragma once
-#include "game/ControlRef.h"
+#include "game/AlbumControl.h"
+#include "game/PuzzleControl.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -65,7 +66,7 @@ public:
 
     // super1 and puzzle are the main window's album and puzzle controls;
     // options is the options window that Puzzle Features... opens.
-    frmSelectImage(ControlRef super1, ControlRef puzzle, PictureWindowFactory factory, frmOptions& options,
+    frmSelectImage(SuperControl super1, QvrPuzleControl puzzle, PictureWindowFactory factory, frmOptions& options,
                    QWidget* parent = nullptr);
     ~frmSelectImage() override;
 
@@ -142,8 +143,8 @@ private:
     bool HandleKey(QKeyEvent* event);
     int HolderWithFocus() const;
 
-    ControlRef m_super1;
-    ControlRef m_puzzle;
+    SuperControl m_super1;
+    QvrPuzleControl m_puzzle;
     frmOptions& m_options;
 
     std::array<QGroupBox*, kPanes> m_frameSide {};

@@ -30,8 +30,8 @@ void ReportStartWhenAsked(qm::game::GameEnvironment& env, const QElapsedTimer& s
         return;
     env.firstPuzzleShown = [&started, quit = mode == "quit"](qm::game::FrmPuzzle& window) {
         std::fprintf(stderr, "first puzzle on the table after %lld ms: %d pieces on a %dx%d table, peak RSS %ld KiB\n",
-                     static_cast<long long>(started.elapsed()), window.QvrPuzle1().Long("lNumberOfPieces"),
-                     window.SaveTableX, window.SaveTableY, PeakResidentKiB());
+                     static_cast<long long>(started.elapsed()), window.Session().QvrPuzle1().NumberOfPieces(),
+                     window.Session().SaveTableX, window.Session().SaveTableY, PeakResidentKiB());
         if (quit)
             std::_Exit(0);
     };

@@ -183,26 +183,26 @@ TEST_F(GameWindowTest, StartsARandomPuzzleWhenThereIsNoSaveFile)
     EXPECT_EQ(m_puzzle->startUps, 1);
     EXPECT_EQ(m_puzzle->restores, 1); // the attempt on the missing save file
     EXPECT_TRUE(Module().HighColour);
-    EXPECT_EQ(W().PictureAlbum, 6);
+    EXPECT_EQ(W().Session().PictureAlbum, 6);
     EXPECT_EQ(m_puzzle->lFrontAlbumIndex, 6);
-    EXPECT_GE(W().FrontPicture, 1);
-    EXPECT_LE(W().FrontPicture, Module().RandomPictureCount - 1);
-    EXPECT_EQ(W().BackPicture, Module().RandomPictureCount);
+    EXPECT_GE(W().Session().FrontPicture, 1);
+    EXPECT_LE(W().Session().FrontPicture, Module().RandomPictureCount - 1);
+    EXPECT_EQ(W().Session().BackPicture, Module().RandomPictureCount);
     EXPECT_EQ(m_puzzle->lDieAlbumIndex, 20 + Module().PuzzleLevel);
     EXPECT_GE(m_puzzle->lDiePictureIndex, 0);
     EXPECT_LT(m_puzzle->lDiePictureIndex, 4);
     EXPECT_GE(m_puzzle->lDieRotate, 0);
     EXPECT_LE(m_puzzle->lDieRotate, 3);
-    EXPECT_EQ(m_puzzle->lTableX, W().SaveTableX);
-    EXPECT_EQ(m_puzzle->lTableY, W().SaveTableY);
-    EXPECT_EQ(W().TotalPieces, 6);
-    EXPECT_EQ(W().BusyCount(), 0);
-    EXPECT_FALSE(W().FirstPuzzle());
-    EXPECT_FALSE(W().PuzzleDone());
-    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_EQ(m_puzzle->lTableX, W().Session().SaveTableX);
+    EXPECT_EQ(m_puzzle->lTableY, W().Session().SaveTableY);
+    EXPECT_EQ(W().Session().TotalPieces, 6);
+    EXPECT_EQ(W().Session().BusyCount(), 0);
+    EXPECT_FALSE(W().Session().FirstPuzzle());
+    EXPECT_FALSE(W().Session().PuzzleDone());
+    EXPECT_TRUE(W().Session().ClockRunning());
     EXPECT_EQ(W().LabMessage()->text(), "Select a puzzle piece with your mouse and drag it.");
     EXPECT_EQ(W().LabLevel()->text(), "Level=Easy");
-    const QString front = QString::number(W().FrontPicture);
+    const QString front = QString::number(W().Session().FrontPicture);
     EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Quilts - Title " + front + " Sub " + front);
     EXPECT_TRUE(W().HintsItem(0)->isEnabled());
     EXPECT_TRUE(W().PuzzleMenu()->menuAction()->isEnabled());
@@ -221,12 +221,12 @@ TEST_F(GameWindowTest, RestoresTheSavedPuzzleAtStart)
     Start();
     EXPECT_EQ(m_puzzle->startUps, 0);
     EXPECT_EQ(m_puzzle->restoredFrom, QStringList { SavePath() });
-    EXPECT_EQ(W().FrontPicture, 4);
-    EXPECT_EQ(W().BackPicture, 9);
+    EXPECT_EQ(W().Session().FrontPicture, 4);
+    EXPECT_EQ(W().Session().BackPicture, 9);
     EXPECT_EQ(W().LabLevel()->text(), "Level=Shattered Glass");
-    EXPECT_TRUE(W().ClockRunning());
-    EXPECT_EQ(W().FrontTitle(), "Title 4\nSub 4");
-    EXPECT_EQ(W().FrontNote(), "Note 4");
+    EXPECT_TRUE(W().Session().ClockRunning());
+    EXPECT_EQ(W().Session().FrontTitle(), "Title 4\nSub 4");
+    EXPECT_EQ(W().Session().FrontNote(), "Note 4");
     EXPECT_EQ(W().PicHoldPuzzle()->palette().color(QPalette::Window), QColor(0, 255, 0));
 }
 
@@ -238,8 +238,8 @@ TEST_F(GameWindowTest, ARestoredTableSmallerThanTheWindowGrowsAndIsSavedAgain)
         file.write("17 40 6 4 6 9 20 1 0 300 200 0\n");
     }
     Start();
-    EXPECT_EQ(m_puzzle->lTableX, W().SaveTableX);
-    EXPECT_EQ(m_puzzle->lTableY, W().SaveTableY);
+    EXPECT_EQ(m_puzzle->lTableX, W().Session().SaveTableX);
+    EXPECT_EQ(m_puzzle->lTableY, W().Session().SaveTableY);
     EXPECT_EQ(m_puzzle->saves.value(0), SavePath());
     EXPECT_EQ(m_puzzle->restoredFrom, (QStringList { SavePath(), SavePath() }));
 }
@@ -292,18 +292,18 @@ TEST_F(GameWindowTest, ReplayKeepsThePicturesAndTheDie)
     m_puzzle->lDieAlbumIndex = 22;
     m_puzzle->lDiePictureIndex = 3;
     m_puzzle->lDieRotate = 2;
-    const int front = W().FrontPicture, back = W().BackPicture;
+    const int front = W().Session().FrontPicture, back = W().Session().BackPicture;
     m_puzzle->count = 3;
     W().mnuPuzzleItem_Click(4);
     EXPECT_EQ(m_puzzle->startUps, 2);
     EXPECT_EQ(m_puzzle->lDieAlbumIndex, 22);
     EXPECT_EQ(m_puzzle->lDiePictureIndex, 3);
     EXPECT_EQ(m_puzzle->lDieRotate, 2);
-    EXPECT_EQ(W().FrontPicture, front);
-    EXPECT_EQ(W().BackPicture, back);
+    EXPECT_EQ(W().Session().FrontPicture, front);
+    EXPECT_EQ(W().Session().BackPicture, back);
     EXPECT_EQ(m_puzzle->count, 6);
-    EXPECT_EQ(W().SecondsUsed, 0);
-    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_EQ(W().Session().SecondsUsed, 0);
+    EXPECT_EQ(W().Session().BusyCount(), 0);
     // Later puzzles are cut behind the busy window, one frame per report.
     EXPECT_EQ(m_windows->busyStarts, 1);
     EXPECT_EQ(m_windows->busySteps, 6);
@@ -318,9 +318,9 @@ TEST_F(GameWindowTest, RandomPuzzlesTakeALevelDieFromTheSettings)
     for (int i = 0; i < 20; ++i) {
         W().mnuPuzzleItem_Click(3);
         EXPECT_EQ(m_puzzle->lDieAlbumIndex, 22);
-        EXPECT_GE(W().FrontPicture, 1);
-        EXPECT_LE(W().FrontPicture, 4);
-        EXPECT_EQ(W().BackPicture, 5);
+        EXPECT_GE(W().Session().FrontPicture, 1);
+        EXPECT_LE(W().Session().FrontPicture, 4);
+        EXPECT_EQ(W().Session().BackPicture, 5);
     }
     EXPECT_EQ(W().LabLevel()->text(), "Level=Difficult");
 }
@@ -331,13 +331,13 @@ TEST_F(GameWindowTest, SelectPuzzleStartsTheChosenOneOrResumes)
     const int startUps = m_puzzle->startUps;
     W().mnuPuzzleItem_Click(0); // cancelled
     EXPECT_EQ(m_puzzle->startUps, startUps);
-    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_TRUE(W().Session().ClockRunning());
     m_windows->selectFront = 7;
     m_windows->selectBack = 2;
     W().mnuPuzzleItem_Click(0);
     EXPECT_EQ(m_puzzle->startUps, startUps + 1);
-    EXPECT_EQ(W().FrontPicture, 7);
-    EXPECT_EQ(W().BackPicture, 2);
+    EXPECT_EQ(W().Session().FrontPicture, 7);
+    EXPECT_EQ(W().Session().BackPicture, 2);
     EXPECT_EQ(m_puzzle->lFrontAlbumIndex, 6);
 }
 
@@ -346,31 +346,31 @@ TEST_F(GameWindowTest, SelectPuzzleStartsTheChosenOneOrResumes)
 TEST_F(GameWindowTest, TheClockDoesNotCountPausedTime)
 {
     Start();
-    ASSERT_EQ(W().CurrentSeconds, 0);
+    ASSERT_EQ(W().Session().CurrentSeconds, 0);
     Tick(0); // the first tick only records the second
     Tick(3);
-    EXPECT_EQ(W().CurrentSeconds, 3);
+    EXPECT_EQ(W().Session().CurrentSeconds, 3);
     EXPECT_EQ(W().LabTime()->text(), "00:00:03");
     W().mnuPuzzleItem_Click(5); // pause
     EXPECT_TRUE(W().CmdResume()->isVisible());
     Tick(100);
-    EXPECT_EQ(W().CurrentSeconds, 3);
+    EXPECT_EQ(W().Session().CurrentSeconds, 3);
     W().mnuPuzzleItem_Click(5); // resume
     EXPECT_FALSE(W().CmdResume()->isVisible());
     Tick(40); // recorded, not counted
-    EXPECT_EQ(W().CurrentSeconds, 3);
+    EXPECT_EQ(W().Session().CurrentSeconds, 3);
     Tick(2);
-    EXPECT_EQ(W().CurrentSeconds, 5);
+    EXPECT_EQ(W().Session().CurrentSeconds, 5);
 }
 
 TEST_F(GameWindowTest, AHintWhilePausedResumesFirst)
 {
     Start();
     W().cmdResume_Click();
-    ASSERT_FALSE(W().ClockRunning());
+    ASSERT_FALSE(W().Session().ClockRunning());
     W().mnuHintsItem_Click(0);
     EXPECT_FALSE(W().CmdResume()->isVisible());
-    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_TRUE(W().Session().ClockRunning());
     EXPECT_EQ(m_puzzle->assembles, 1);
 }
 
@@ -388,7 +388,7 @@ TEST(FormatClockTest, DaysAppearAboveOneDayAndStopAtAHundred)
         { 9000000, "100 Days 00:00:00" }, { -5, "00:00:00" },
     };
     for (const ClockCase& c : cases)
-        EXPECT_EQ(FrmPuzzle::FormatClock(c.seconds), QLatin1String(c.text)) << c.seconds;
+        EXPECT_EQ(PuzzleSession::FormatClock(c.seconds), QLatin1String(c.text)) << c.seconds;
 }
 
 // --- Completion --------------------------------------------------------------------------
@@ -396,7 +396,7 @@ TEST(FormatClockTest, DaysAppearAboveOneDayAndStopAtAHundred)
 TEST_F(GameWindowTest, CompletionShowsTheStatisticsOnce)
 {
     Start();
-    const int front = W().FrontPicture;
+    const int front = W().Session().FrontPicture;
     Tick(0);
     Tick(7);
     m_puzzle->count = 1;
@@ -409,8 +409,8 @@ TEST_F(GameWindowTest, CompletionShowsTheStatisticsOnce)
               QString("You have solved Title %1 Sub %1!\n\nYou connected 5 out of 6 pieces with 2 hints in 00:00:07.")
                   .arg(front));
     EXPECT_EQ(m_windows->fanFairs[0].description, QString("Note %1").arg(front));
-    EXPECT_TRUE(W().PuzzleDone());
-    EXPECT_FALSE(W().ClockRunning());
+    EXPECT_TRUE(W().Session().PuzzleDone());
+    EXPECT_FALSE(W().Session().ClockRunning());
     EXPECT_FALSE(W().HintsItem(0)->isEnabled());
     EXPECT_FALSE(W().HintsItem(1)->isEnabled());
     emit m_puzzle->LookingAtCompletedSide(false); // turning the last piece over
@@ -425,7 +425,7 @@ TEST_F(GameWindowTest, NoJoinsAtAllShowZero)
     emit m_puzzle->LookingAtCompletedSide(false);
     ASSERT_EQ(m_windows->fanFairs.size(), 1u);
     EXPECT_NE(m_windows->fanFairs[0].statistics.indexOf("You connected 0 out of"), -1);
-    EXPECT_TRUE(m_windows->fanFairs[0].statistics.startsWith(QString("You have solved Title %1 Sub %1!").arg(W().BackPicture)));
+    EXPECT_TRUE(m_windows->fanFairs[0].statistics.startsWith(QString("You have solved Title %1 Sub %1!").arg(W().Session().BackPicture)));
 }
 
 // --- Hints and solving ------------------------------------------------------------------------
@@ -450,7 +450,7 @@ TEST_F(GameWindowTest, SolvePuzzlePlacesOnePiecePerTickAndSwitchesItselfOff)
     W().Timer1_Timer();
     EXPECT_EQ(m_puzzle->assembles, 5);
     EXPECT_EQ(W().LabMessage()->text(), "Choose item from the Puzzle menu to play a puzzle or Exit.");
-    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_EQ(W().Session().BusyCount(), 0);
 }
 
 TEST_F(GameWindowTest, StopSolvingEndsAutomaticSolving)
@@ -501,7 +501,7 @@ TEST_F(GameWindowTest, FaceUpWhileAHintIsPlacedDoesNothing)
 TEST_F(GameWindowTest, TheDemonstrationKeepsThePlayersPuzzle)
 {
     Start();
-    const int front = W().FrontPicture;
+    const int front = W().Session().FrontPicture;
     Tick(0);
     Tick(9);
     m_puzzle->count = 4;
@@ -532,9 +532,9 @@ TEST_F(GameWindowTest, TheDemonstrationKeepsThePlayersPuzzle)
     EXPECT_FALSE(Module().DemoMode);
     EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
     EXPECT_EQ(m_puzzle->count, 4);
-    EXPECT_EQ(W().FrontPicture, front);
-    EXPECT_EQ(W().SecondsUsed, 9);
-    EXPECT_EQ(W().CurrentSeconds, 9);
+    EXPECT_EQ(W().Session().FrontPicture, front);
+    EXPECT_EQ(W().Session().SecondsUsed, 9);
+    EXPECT_EQ(W().Session().CurrentSeconds, 9);
     EXPECT_EQ(W().PuzzleItem(11)->text(), "E&xit && Save");
     EXPECT_TRUE(W().PuzzleItem(0)->isEnabled());
     EXPECT_TRUE(W().HintsMenu()->menuAction()->isEnabled());
@@ -546,10 +546,10 @@ TEST_F(GameWindowTest, LeavingTheDemonstrationDuringACutWaitsForIt)
     Start();
     W().mnuPuzzleItem_Click(10);
     m_puzzle->duringStartUp = [this] { W().mnuPuzzleItem_Click(10); };
-    W().TimerMode(4); // as Timer1 starts the next puzzle of the demonstration
+    W().Session().TimerMode(4); // as Timer1 starts the next puzzle of the demonstration
     m_puzzle->duringStartUp = nullptr;
     EXPECT_FALSE(Module().DemoMode);
-    EXPECT_FALSE(W().DemoExitPending());
+    EXPECT_FALSE(W().Session().DemoExitPending());
     EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
 }
 
@@ -577,7 +577,7 @@ TEST_F(GameWindowTest, ExitWhileAPuzzleIsCutWaitsForTheCut)
         W().close();
         EXPECT_TRUE(W().isVisible());
         EXPECT_EQ(W().LabMessage()->text(), "Leaving Quiltmark...");
-        EXPECT_TRUE(W().ExitPending());
+        EXPECT_TRUE(W().Session().ExitPending());
     };
     const int saves = m_puzzle->saves.size();
     W().mnuPuzzleItem_Click(3);
@@ -601,7 +601,7 @@ TEST_F(GameWindowTest, ShortcutsOfADisabledMenuDoNothingDuringACut)
     EXPECT_EQ(startUpsInside, 2);
     EXPECT_EQ(m_puzzle->startUps, 2);
     EXPECT_EQ(m_puzzle->assembles, 0);
-    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_EQ(W().Session().BusyCount(), 0);
     EXPECT_TRUE(W().PuzzleMenu()->menuAction()->isEnabled());
 }
 
@@ -624,7 +624,7 @@ TEST_F(GameWindowTest, ExitAskedDuringAHintIsCarriedOutByTheNextTick)
     m_puzzle->duringAssemble = [this] { W().mnuPuzzleItem_Click(11); };
     W().mnuHintsItem_Click(0);
     EXPECT_TRUE(W().isVisible());
-    EXPECT_TRUE(W().ExitPending());
+    EXPECT_TRUE(W().Session().ExitPending());
     W().Timer1_Timer();
     EXPECT_FALSE(W().isVisible());
 }
@@ -703,13 +703,13 @@ TEST_F(GameWindowTest, TheWindowShowsExactlyTheTableThePuzzleIsCutFor)
     const QSize client = W().centralWidget()->size();
     // The window was resized after the load and before the first puzzle: the
     // table fills the window as it is shown, not as it was loaded.
-    EXPECT_EQ(W().SaveTableX, client.width() - 8);
+    EXPECT_EQ(W().Session().SaveTableX, client.width() - 8);
     EXPECT_EQ(m_puzzle->lTableX, client.width() - 8);
-    EXPECT_EQ(m_puzzle->lTableY, W().SaveTableY);
-    EXPECT_EQ(W().PicHoldPuzzle()->size(), QSize(client.width() - 4, W().SaveTableY + 4));
+    EXPECT_EQ(m_puzzle->lTableY, W().Session().SaveTableY);
+    EXPECT_EQ(W().PicHoldPuzzle()->size(), QSize(client.width() - 4, W().Session().SaveTableY + 4));
     // A view larger than the table would leave a grey rim and make the
     // control skip its first paint.
-    EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().SaveTableX, W().SaveTableY));
+    EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().Session().SaveTableX, W().Session().SaveTableY));
     EXPECT_EQ(W().PuzzleWindow()->size(), W().PicHoldPuzzle()->size() - QSize(3, 3));
     EXPECT_EQ(W().PicQXWStopSolving()->pos(),
               W().PuzzleWindow()->mapTo(W().centralWidget(), QPoint(0, 0)));
@@ -718,7 +718,7 @@ TEST_F(GameWindowTest, TheWindowShowsExactlyTheTableThePuzzleIsCutFor)
     // at the table's size.
     W().resize(W().size() + QSize(120, 60));
     QCoreApplication::processEvents();
-    EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().SaveTableX, W().SaveTableY));
+    EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().Session().SaveTableX, W().Session().SaveTableY));
     EXPECT_EQ(m_puzzle->startUps, 1);
 }
 
@@ -741,7 +741,7 @@ TEST_F(GameWindowTest, ADisplayChangeOfTheColourClassMovesThePuzzleToTheOtherAlb
     EXPECT_EQ(m_puzzle->lBackAlbumIndex, 7);
     EXPECT_EQ(m_puzzle->saves.value(m_puzzle->saves.size() - 1), SavePath());
     EXPECT_EQ(m_puzzle->restoredFrom.size(), restoresBefore + 1);
-    EXPECT_EQ(W().ScreenColorChange, 0);
+    EXPECT_EQ(W().Session().ScreenColorChange, 0);
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -794,8 +794,8 @@ TEST_F(GameWindowTest, ChangedOptionsRebuildThePuzzleThroughTheSaveFile)
     EXPECT_EQ(m_puzzle->lNoGrayEdge, 1);
     EXPECT_EQ(m_puzzle->saves.value(0), SavePath());
     EXPECT_EQ(m_puzzle->restoredFrom.last(), SavePath());
-    EXPECT_EQ(W().BusyCount(), 0);
-    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_EQ(W().Session().BusyCount(), 0);
+    EXPECT_TRUE(W().Session().ClockRunning());
 }
 
 TEST_F(GameWindowTest, HelpItemsOpenTheirFiles)
@@ -808,7 +808,7 @@ TEST_F(GameWindowTest, HelpItemsOpenTheirFiles)
     EXPECT_EQ(W().Help()->CurrentAnchor(), "contents");
     W().mnuHelpItem_Click(3);
     EXPECT_EQ(m_windows->abouts, 1);
-    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_TRUE(W().Session().ClockRunning());
 }
 
 TEST_F(GameWindowTest, WallpaperGoesToThePicturesFolder)
@@ -824,7 +824,7 @@ TEST_F(GameWindowTest, TheBoxTopShowsTheFrontPictureOfItsSize)
     Start();
     ASSERT_FALSE(m_album->drawn.empty());
     EXPECT_EQ(m_album->drawn.back().album, 4);
-    EXPECT_EQ(m_album->drawn.back().picture, W().FrontPicture);
+    EXPECT_EQ(m_album->drawn.back().picture, W().Session().FrontPicture);
     W().mnuoptionsitem_Click(8); // zoom
     EXPECT_EQ(m_album->drawn.back().album, 6);
     m_album->lGetBitmapType = 1; // a palette display draws from the odd albums
@@ -847,10 +847,10 @@ TEST_F(GameWindowTest, ARightClickTurnsTheBoxTopOver)
     BoxTopPanel* box = W().PicBoxTop();
     emit box->pressed();
     emit box->released(true);
-    EXPECT_EQ(m_album->drawn.back().picture, W().BackPicture);
+    EXPECT_EQ(m_album->drawn.back().picture, W().Session().BackPicture);
     EXPECT_EQ(m_album->drawn.back().window, box->Handle());
     emit box->doubleClicked();
-    EXPECT_EQ(m_album->drawn.back().picture, W().FrontPicture);
+    EXPECT_EQ(m_album->drawn.back().picture, W().Session().FrontPicture);
 }
 
 } // namespace

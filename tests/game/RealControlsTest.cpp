@@ -162,8 +162,8 @@ protected:
     }
 
     FrmPuzzle& W() { return *m_window; }
-    QObject* Puzzle() { return W().QvrPuzle1().Object(); }
-    int Long(const char* name) { return W().QvrPuzle1().Long(name); }
+    QObject* Puzzle() { return W().Session().QvrPuzle1().Object(); }
+    int Long(const char* name) { return ControlRef(Puzzle()).Long(name); }
     int Pieces() { return Long("lNumberOfPieces"); }
     int DieCells(int level) { return kDieGrid[level][0] * kDieGrid[level][1]; }
     QString SavePath() const { return m_data.filePath("Photos.SAV"); }
@@ -208,30 +208,30 @@ TEST_F(RealControlsTest, WithoutASaveFileARandomEasyPuzzleFillsTheTable)
     EXPECT_EQ(Module().SettingsSection, "Test Photos");
     EXPECT_EQ(Module().RandomPictureCount, 2);
     EXPECT_TRUE(Module().HighColour);
-    EXPECT_FALSE(W().FirstPuzzle());
+    EXPECT_FALSE(W().Session().FirstPuzzle());
     EXPECT_EQ(Key().frontAlbum, 6);
     EXPECT_EQ(Key().front, 1);
     EXPECT_EQ(Key().back, 2);
     EXPECT_EQ(Key().dieAlbum, 20);
     EXPECT_EQ(Pieces(), DieCells(0));
     EXPECT_EQ(Long("lOriginalNumberOfPieces"), DieCells(0));
-    EXPECT_EQ(W().TotalPieces, DieCells(0));
-    EXPECT_EQ(Long("lTableX"), W().SaveTableX);
-    EXPECT_EQ(Long("lTableY"), W().SaveTableY);
+    EXPECT_EQ(W().Session().TotalPieces, DieCells(0));
+    EXPECT_EQ(Long("lTableX"), W().Session().SaveTableX);
+    EXPECT_EQ(Long("lTableY"), W().Session().SaveTableY);
     EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - Title 1 Sub 1");
     EXPECT_EQ(W().LabLevel()->text(), "Level=Easy");
     EXPECT_EQ(W().LabMessage()->text(), "Select a puzzle piece with your mouse and drag it.");
-    EXPECT_TRUE(W().ClockRunning());
-    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_TRUE(W().Session().ClockRunning());
+    EXPECT_EQ(W().Session().BusyCount(), 0);
     EXPECT_TRUE(m_boxes.empty());
     // The table window shows the whole table and no more, also after the
     // window has grown: the control never reports a view larger than its
     // table (and so never skips a paint).
     W().resize(W().size() + QSize(100, 50));
     QTest::qWait(20);
-    W().QvrPuzle1().Set("lRefreshWindow", 1);
+    W().Session().QvrPuzle1().RefreshWindow();
     EXPECT_EQ(m_reports->count(), 0);
-    EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(), QSize(W().SaveTableX, W().SaveTableY));
+    EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(), QSize(W().Session().SaveTableX, W().Session().SaveTableY));
 }
 
 TEST_F(RealControlsTest, OnAnEightBitDisplayThePaletteAlbumsArePlayedToTheEnd)
@@ -295,11 +295,11 @@ TEST_F(RealControlsTest, ExitSavesThePuzzleAndTheNextStartTakesItOver)
     W().mnuHintsItem_Click(0); // one piece carried home
     ASSERT_EQ(Long("lNumberOfComputerAssists"), 1);
     m_now += 65;
-    W().TimerMode(1);
+    W().Session().TimerMode(1);
     W().tmrClock_Timer();
     m_now += 65;
     W().tmrClock_Timer();
-    ASSERT_EQ(W().CurrentSeconds, 65);
+    ASSERT_EQ(W().Session().CurrentSeconds, 65);
     W().mnuPuzzleItem_Click(11); // Exit and Save
     EXPECT_FALSE(W().isVisible());
     ASSERT_TRUE(QFile::exists(SavePath()));
@@ -310,12 +310,12 @@ TEST_F(RealControlsTest, ExitSavesThePuzzleAndTheNextStartTakesItOver)
     EXPECT_EQ(Key(), key);
     EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
     EXPECT_EQ(Pieces(), DieCells(0));
-    EXPECT_EQ(W().CurrentSeconds, 65);
+    EXPECT_EQ(W().Session().CurrentSeconds, 65);
     EXPECT_EQ(W().LabTime()->text(), "00:01:05");
     EXPECT_EQ(W().LabLevel()->text(), "Level=Easy");
     EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - Title 1 Sub 1");
-    EXPECT_TRUE(W().ClockRunning());
-    EXPECT_FALSE(W().PuzzleDone());
+    EXPECT_TRUE(W().Session().ClockRunning());
+    EXPECT_FALSE(W().Session().PuzzleDone());
     EXPECT_TRUE(m_boxes.empty());
 }
 
@@ -331,14 +331,14 @@ TEST_F(RealControlsTest, ReplayCutsTheSameDieTheSameWayAgain)
     EXPECT_EQ(Key(), key);
     EXPECT_EQ(Pieces(), DieCells(0));
     EXPECT_EQ(Long("lNumberOfComputerAssists"), 0);
-    EXPECT_EQ(W().CurrentSeconds, 0);
-    EXPECT_FALSE(W().PuzzleDone());
+    EXPECT_EQ(W().Session().CurrentSeconds, 0);
+    EXPECT_FALSE(W().Session().PuzzleDone());
     // Not the first puzzle: the busy window ran during the cut, one frame
     // for each progress report, and is gone.
     EXPECT_EQ(m_windows->busyStarts, 1);
     EXPECT_GE(m_windows->busySteps, DieCells(0));
     EXPECT_FALSE(m_windows->busy);
-    EXPECT_EQ(W().BusyCount(), 0);
+    EXPECT_EQ(W().Session().BusyCount(), 0);
 }
 
 TEST_F(RealControlsTest, SolvePuzzlePlacesOnePiecePerTickToTheEndAndSwitchesItselfOff)
@@ -363,8 +363,8 @@ TEST_F(RealControlsTest, SolvePuzzlePlacesOnePiecePerTickToTheEndAndSwitchesItse
     EXPECT_TRUE(W().PicQXWStopSolving()->isHidden());
     EXPECT_FALSE(W().HintsItem(0)->isEnabled());
     EXPECT_FALSE(W().HintsItem(1)->isEnabled());
-    EXPECT_TRUE(W().PuzzleDone());
-    EXPECT_FALSE(W().ClockRunning());
+    EXPECT_TRUE(W().Session().PuzzleDone());
+    EXPECT_FALSE(W().Session().ClockRunning());
     ASSERT_EQ(m_windows->fanFairs.size(), 1u);
     EXPECT_EQ(m_windows->fanFairs[0].statistics,
               QString("You have solved Title 1 Sub 1!\n\nYou connected 0 out of %1 pieces with %2 hints in 00:00:00.")
@@ -385,12 +385,12 @@ TEST_F(RealControlsTest, TheDemonstrationPlaysOnAndGivesThePlayerTheirPuzzleBack
     Start();
     W().mnuHintsItem_Click(0);
     m_now += 30;
-    W().TimerMode(1);
+    W().Session().TimerMode(1);
     W().tmrClock_Timer();
     m_now += 30;
     W().tmrClock_Timer();
     const PuzzleKey player = Key();
-    const int seconds = W().CurrentSeconds;
+    const int seconds = W().Session().CurrentSeconds;
     ASSERT_EQ(seconds, 30);
 
     W().mnuPuzzleItem_Click(10);
@@ -420,8 +420,8 @@ TEST_F(RealControlsTest, TheDemonstrationPlaysOnAndGivesThePlayerTheirPuzzleBack
     EXPECT_EQ(Key(), player);
     EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
     EXPECT_EQ(Long("lTableAlbumIndex"), 0);
-    EXPECT_EQ(W().SecondsUsed, seconds);
-    EXPECT_EQ(W().CurrentSeconds, seconds);
+    EXPECT_EQ(W().Session().SecondsUsed, seconds);
+    EXPECT_EQ(W().Session().CurrentSeconds, seconds);
     EXPECT_TRUE(W().HintsMenu()->isEnabled());
 
     // The player's puzzle is the one saved at exit.

@@ -2,7 +2,7 @@
 // window asks of them: the main window's tests, with stand-in or real
 // controls, look at the congratulations' text and the busy window's steps.
 #pragma once
-#include "game/FrmPuzzle.h"
+#include "game/PuzzleSession.h"
 #include "game/PuzzleWindows.h"
 #include "game/QmUtilities.h"
 
@@ -28,14 +28,14 @@ struct RecordingWindows : PuzzleWindows {
     bool busy = false;
     int busyStarts = 0, busySteps = 0, busyStops = 0, closes = 0;
 
-    void SelectImage(FrmPuzzle& main) override
+    void SelectImage(PuzzleSession& main) override
     {
         ++selects;
         main.NewFrontPicture = selectFront;
         main.NewBackPicture = selectBack;
         main.NewAlbum = selectAlbum;
     }
-    void Options(FrmPuzzle&, bool noDifficulty) override
+    void Options(PuzzleSession&, bool noDifficulty) override
     {
         ++optionsOpened;
         optionsNoDifficulty = noDifficulty;
@@ -43,13 +43,13 @@ struct RecordingWindows : PuzzleWindows {
         if (onOptions)
             onOptions();
     }
-    void FanFair(FrmPuzzle&, const QString& statistics, const QString& description) override
+    void FanFair(PuzzleSession&, const QString& statistics, const QString& description) override
     {
         fanFairs.push_back({ statistics, description });
     }
-    void About(FrmPuzzle&) override { ++abouts; }
-    void SavePicture(FrmPuzzle&, const QString& inFile) override { wallpapers << inFile; }
-    void BusyStartAnimation(FrmPuzzle&) override
+    void About(PuzzleSession&) override { ++abouts; }
+    void SavePicture(PuzzleSession&, const QString& inFile) override { wallpapers << inFile; }
+    void BusyStartAnimation(PuzzleSession&) override
     {
         busy = true;
         ++busyStarts;

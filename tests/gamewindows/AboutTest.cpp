@@ -44,7 +44,7 @@ protected:
 TEST_F(AboutTest, TheFirstAnimationRunsAtDoublePaceThenTheSecondHoldsItsLastFrame)
 {
     Module().HighColour = true;
-    frmAbout window { ControlRef(&m_album) };
+    frmAbout window { SuperControl(&m_album) };
     window.Load();
     EXPECT_EQ(m_album.lAlbumIndex, 17); // the album control's album is put back
     EXPECT_EQ(window.LastFrame(0), 9);
@@ -60,7 +60,7 @@ TEST_F(AboutTest, TheFirstAnimationRunsAtDoublePaceThenTheSecondHoldsItsLastFram
 
 TEST_F(AboutTest, ASlowMachineTakesTwiceTheStep)
 {
-    frmAbout window { ControlRef(&m_album) };
+    frmAbout window { SuperControl(&m_album) };
     window.Load();
     window.SetFrameStep(2);
     const std::vector<std::pair<int, int>> expected = { { 41, 0 }, { 41, 4 }, { 41, 8 }, { 43, 0 }, { 43, 2 } };
@@ -69,7 +69,7 @@ TEST_F(AboutTest, ASlowMachineTakesTwiceTheStep)
 
 TEST_F(AboutTest, FramesGoToTheAnimationPanel)
 {
-    frmAbout window { ControlRef(&m_album) };
+    frmAbout window { SuperControl(&m_album) };
     window.Load();
     Ticks(window, 1);
     ASSERT_EQ(m_album.drawn.size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(AboutTest, FramesGoToTheAnimationPanel)
 TEST_F(AboutTest, NameLineAndLayout)
 {
     EXPECT_EQ(frmAbout::NameLine(1, 0), "Quiltmark 1.0,   Harrowgate");
-    frmAbout window { ControlRef(&m_album) };
+    frmAbout window { SuperControl(&m_album) };
     window.Load();
     EXPECT_EQ(window.windowTitle(), "About Quiltmark");
     EXPECT_EQ(window.size(), QSize(460, 354));

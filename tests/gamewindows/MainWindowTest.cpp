@@ -8,7 +8,7 @@
 #include "game/BoxTop.h"
 #include "game/BoxTopPanel.h"
 #include "game/FrmPuzzle.h"
-#include "game/GameWindows.h"
+#include "game/GamePuzzleWindows.h"
 #include "game/frmSelectImage.h"
 #include "platform/MessageBox.h"
 
@@ -84,7 +84,7 @@ protected:
         };
         env.clockSeconds = [] { return int64_t(5000); };
         env.saveFolder = m_data.path();
-        env.windows = MakeGameWindows(env.createControl, env.createControlWindow);
+        env.windows = MakeGamePuzzleWindows(env.createControl, env.createControlWindow);
         m_window = std::make_unique<FrmPuzzle>(env);
         ASSERT_TRUE(m_window->Load());
         m_window->resize(1100, 800);
@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, PlayStartsThePuzzleOfTheChosenPictures)
     EXPECT_EQ(m_puzzle->startUps, startUps + 1);
     EXPECT_EQ(m_puzzle->lFrontPictureIndex, 5);
     EXPECT_EQ(m_puzzle->lBackPictureIndex, 8);
-    EXPECT_EQ(W().PictureAlbum, Module().HighColour ? 6 : 7);
+    EXPECT_EQ(W().Session().PictureAlbum, Module().HighColour ? 6 : 7);
     EXPECT_EQ(m_puzzle->joinSounds, 2); // one per changed picture
     for (const MessageRequest& box : m_boxes)
         ADD_FAILURE() << box.text;
@@ -196,11 +196,11 @@ TEST_F(MainWindowTest, CancelLeavesThePuzzleAndOnlyResumesTheClock)
     });
     W().mnuPuzzleItem_Click(0);
     EXPECT_TRUE(openedOnCurrent);
-    EXPECT_EQ(W().NewFrontPicture, -1);
-    EXPECT_EQ(W().NewBackPicture, -1);
+    EXPECT_EQ(W().Session().NewFrontPicture, -1);
+    EXPECT_EQ(W().Session().NewBackPicture, -1);
     EXPECT_EQ(m_puzzle->startUps, startUps);
     EXPECT_EQ(m_puzzle->lFrontPictureIndex, front);
-    EXPECT_TRUE(W().ClockRunning());
+    EXPECT_TRUE(W().Session().ClockRunning());
 }
 
 TEST_F(MainWindowTest, TheBoxTopStartsSmallAndZoomsToTheWholePuzzlePicture)
@@ -219,13 +219,13 @@ TEST_F(MainWindowTest, TheBoxTopStartsSmallAndZoomsToTheWholePuzzlePicture)
 
 TEST_F(MainWindowTest, ARightClickOrADoubleClickTurnsTheBoxTopOver)
 {
-    ASSERT_EQ(BoxTopPicture(), W().FrontPicture);
+    ASSERT_EQ(BoxTopPicture(), W().Session().FrontPicture);
     QTest::mouseClick(&Panel(), Qt::RightButton, {}, QPoint(30, 30));
-    EXPECT_EQ(BoxTopPicture(), W().BackPicture);
+    EXPECT_EQ(BoxTopPicture(), W().Session().BackPicture);
     QTest::mouseClick(&Panel(), Qt::RightButton, {}, QPoint(30, 30));
-    EXPECT_EQ(BoxTopPicture(), W().FrontPicture);
+    EXPECT_EQ(BoxTopPicture(), W().Session().FrontPicture);
     QTest::mouseDClick(&Panel(), Qt::LeftButton, {}, QPoint(30, 30));
-    EXPECT_EQ(BoxTopPicture(), W().BackPicture);
+    EXPECT_EQ(BoxTopPicture(), W().Session().BackPicture);
 }
 
 TEST_F(MainWindowTest, ANewPuzzleShowsItsFrontOnTheBoxTop)

@@ -45,7 +45,7 @@ protected:
         factory.createControlWindow = [](QObject& control, QWidget* parent) -> QWidget* {
             return new FakePictureWindow(static_cast<FakePictureWindowControl&>(control), parent);
         };
-        m_window = std::make_unique<frmSelectImage>(ControlRef(&m_album), ControlRef(&m_puzzle), factory, m_options);
+        m_window = std::make_unique<frmSelectImage>(SuperControl(&m_album), QvrPuzleControl(&m_puzzle), factory, m_options);
     }
     void TearDown() override
     {

@@ -196,7 +196,7 @@ protected:
     QTemporaryDir m_tools;
     QTemporaryDir m_pictures;
     FakeAlbum m_album;
-    frmSavePicture m_window { ControlRef(&m_album) };
+    frmSavePicture m_window { SuperControl(&m_album) };
     std::vector<MessageRequest> m_messages;
     MessageBoxHandler m_oldHandler;
 };

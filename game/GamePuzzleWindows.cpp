@@ -1,6 +1,6 @@
-#include "game/GameWindows.h"
+#include "game/GamePuzzleWindows.h"
 
-#include "game/FrmPuzzle.h"
+#include "game/PuzzleSession.h"
 #include "game/frmAbout.h"
 #include "game/frmBusy.h"
 #include "game/frmFanFair.h"
@@ -14,56 +14,56 @@ namespace qm::game {
 
 namespace {
 
-class GameWindows final : public PuzzleWindows {
+class GamePuzzleWindows final : public PuzzleWindows {
 public:
-    explicit GameWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) { }
+    explicit GamePuzzleWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) { }
 
-    void SelectImage(FrmPuzzle& main) override
+    void SelectImage(PuzzleSession& session) override
     {
-        frmSelectImage& window = SelectWindow(main);
-        window.FrontPicture = main.FrontPicture;
-        window.BackPicture = main.BackPicture;
+        frmSelectImage& window = SelectWindow(session);
+        window.FrontPicture = session.FrontPicture;
+        window.BackPicture = session.BackPicture;
         RunModal(window);
-        main.NewFrontPicture = window.NewFrontPicture;
-        main.NewBackPicture = window.NewBackPicture;
+        session.NewFrontPicture = window.NewFrontPicture;
+        session.NewBackPicture = window.NewBackPicture;
         if (window.NewFrontPicture >= 0)
-            main.NewAlbum = window.NewAlbum;
+            session.NewAlbum = window.NewAlbum;
     }
 
-    void Options(FrmPuzzle& main, bool noDifficulty) override
+    void Options(PuzzleSession& session, bool noDifficulty) override
     {
-        frmOptions& window = OptionsWindow(main);
+        frmOptions& window = OptionsWindow(session);
         window.NoDifficulty = noDifficulty;
         RunModal(window);
     }
 
-    void FanFair(FrmPuzzle& main, const QString& statistics, const QString& description) override
+    void FanFair(PuzzleSession& session, const QString& statistics, const QString& description) override
     {
-        frmFanFair window(&main);
+        frmFanFair window(&session.MainWindow());
         window.SetTexts(statistics, description);
         RunModal(window);
     }
 
-    void About(FrmPuzzle& main) override
+    void About(PuzzleSession& session) override
     {
-        frmAbout window(main.Super1(), &main);
+        frmAbout window(session.Super1(), &session.MainWindow());
         RunModal(window);
     }
 
-    void SavePicture(FrmPuzzle& main, const QString& inFile) override
+    void SavePicture(PuzzleSession& session, const QString& inFile) override
     {
-        frmSavePicture window(main.Super1(), &main);
+        frmSavePicture window(session.Super1(), &session.MainWindow());
         window.InFile = inFile;
-        window.PictureAlbum = main.PictureAlbum;
-        window.FrontPicture = main.FrontPicture;
+        window.PictureAlbum = session.PictureAlbum;
+        window.FrontPicture = session.FrontPicture;
         RunModal(window);
     }
 
-    void BusyStartAnimation(FrmPuzzle& main) override
+    void BusyStartAnimation(PuzzleSession& session) override
     {
         if (!m_busy)
-            m_busy = new frmBusy(&main);
-        m_busy->StartAnimation(main);
+            m_busy = new frmBusy(&session.MainWindow());
+        m_busy->StartAnimation(session.MainWindow());
     }
     void BusyStopAnimation() override
     {
@@ -88,17 +88,17 @@ public:
     }
 
 private:
-    frmOptions& OptionsWindow(FrmPuzzle& main)
+    frmOptions& OptionsWindow(PuzzleSession& session)
     {
         if (!m_options)
-            m_options = new frmOptions(&main);
+            m_options = new frmOptions(&session.MainWindow());
         return *m_options;
     }
 
-    frmSelectImage& SelectWindow(FrmPuzzle& main)
+    frmSelectImage& SelectWindow(PuzzleSession& session)
     {
         if (!m_select)
-            m_select = new frmSelectImage(main.Super1(), main.QvrPuzle1(), m_factory, OptionsWindow(main), &main);
+            m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(session), &session.MainWindow());
         return *m_select;
     }
 
@@ -120,11 +120,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<PuzzleWindows> MakeGameWindows(
+std::unique_ptr<PuzzleWindows> MakeGamePuzzleWindows(
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
     std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow)
 {
-    return std::make_unique<GameWindows>(PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
+    return std::make_unique<GamePuzzleWindows>(PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
 }
 
 } // namespace qm::game

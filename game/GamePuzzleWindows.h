@@ -1,0 +1,20 @@
+// The game's own implementation of PuzzleWindows (game/PuzzleWindows.h): the
+// picture selection, options, congratulations, about, busy and wallpaper
+// windows that the main window opens. The picture selection window makes its
+// picture windows with the functions given here (the control module's
+// factory in the program).
+#pragma once
+#include "game/PuzzleWindows.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace qm::game {
+
+std::unique_ptr<PuzzleWindows> MakeGamePuzzleWindows(
+    std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
+    std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow);
+
+} // namespace qm::game

@@ -1,0 +1,601 @@
+#include "game/PuzzleSession.h"
+
+#include "game/QmUtilities.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace qm::game {
+
+namespace {
+
+constexpr char kDescriptionSeparator[] = "`~";
+constexpr int kSecondsPerDay = 86400;
+
+// Blanks off both ends, and nothing else: line breaks stay.
+QString TrimSpaces(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start] == QLatin1Char(' '))
+        ++start;
+    while (end > start && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString LineOf(const QString& text, int line)
+{
+    return StringField(text, line, QStringLiteral("\n"));
+}
+
+QString TimeOfDay(int32_t seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString WithSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
+
+PuzzleSession::PuzzleSession(Window& window, Surroundings surroundings)
+    : m_window(window), m_surroundings(std::move(surroundings))
+{
+}
+
+void PuzzleSession::SetControls(QvrPuzleControl puzzle, SuperControl album)
+{
+    m_puzzle = std::move(puzzle);
+    m_album = std::move(album);
+}
+
+// --- TimerMode ---------------------------------------------------------------------
+
+void PuzzleSession::TimerMode(int16_t timerSetting)
+{
+    switch (timerSetting) {
+    case 0:
+    case 2:
+        m_clockRunning = false;
+        break;
+    case 1:
+        m_lastClockSecond = 0;
+        m_clockRunning = m_puzzle.NumberOfPieces() > 1;
+        break;
+    case 3:
+        StartNewPuzzle();
+        break;
+    case 4:
+        StartRandomPuzzle();
+        break;
+    case 5:
+        TakeOverRestoredPuzzle();
+        break;
+    default:
+        break;
+    }
+}
+
+void PuzzleSession::StartNewPuzzle()
+{
+    m_startingPuzzle = true;
+    FrontPicture = NewFrontPicture;
+    BackPicture = NewBackPicture;
+    PictureAlbum = NewAlbum;
+    m_window.SetTitle(QString::fromLatin1(kAppTitle));
+    if (!m_keepDie) {
+        SetNewDie(Module().DemoMode, 0, 0);
+    } else {
+        // A replay cuts the same die the same way again.
+        m_dieAlbum = m_puzzle.DieAlbumIndex();
+        m_diePicture = m_puzzle.DiePictureIndex();
+        m_dieRotation = m_puzzle.DieRotate();
+        m_keepDie = false;
+    }
+    SecondsUsed = 0;
+    m_lastClockSecond = 0;
+    m_puzzleDone = false;
+    ++m_busyCount;
+    try {
+        SetupPuzzleField(1);
+    } catch (...) {
+        m_startingPuzzle = false;
+        DecrementBusy(false);
+        throw;
+    }
+    m_startingPuzzle = false;
+    m_clockRunning = true;
+    DecrementBusy(true);
+}
+
+void PuzzleSession::StartRandomPuzzle()
+{
+    const int32_t count = Module().RandomPictureCount;
+    NewAlbum = Module().HighColour ? 6 : 7;
+    NewFrontPicture = static_cast<int32_t>(Rnd() * (count - 1) + 1);
+    NewBackPicture = count;
+    TimerMode(3);
+}
+
+void PuzzleSession::TakeOverRestoredPuzzle()
+{
+    m_startingPuzzle = true;
+    try {
+        SetupPuzzleField(0);
+    } catch (...) {
+        m_startingPuzzle = false;
+        throw;
+    }
+    m_startingPuzzle = false;
+    m_clockRunning = m_puzzle.NumberOfPieces() > 1;
+    m_lastClockSecond = 0;
+}
+
+// --- The die and the puzzle's options ----------------------------------------------------
+
+void PuzzleSession::SetNewDie(bool fromRandom, int32_t size, int32_t orientation)
+{
+    Module().CurrentLevel = static_cast<int16_t>(fromRandom ? GetRandomNumber(0, 4) : Module().PuzzleLevel);
+    m_dieAlbum = Module().CurrentLevel + 20 + size * 5 + orientation * 10;
+    m_album.SetAlbumIndex(m_dieAlbum);
+    m_window.ShowLevel(Module().CurrentLevel);
+    m_diePicture = static_cast<int32_t>(Rnd() * m_album.NumberOfPictures());
+    m_dieRotation = static_cast<int32_t>(Rnd() * 4);
+}
+
+void PuzzleSession::SetPuzzleOptions()
+{
+    const ModuleState& m = Module();
+    m_puzzle.SetShowBoxTop(m.GhostPuzzle * 5);
+    m_puzzle.SetNoGrayEdge(m.ShowShadow != 0 ? 0 : 1);
+    m_puzzle.SetScatterRightSideUp(m.PiecesFaceUp);
+    if (m.DemoMode) {
+        // The demonstration plays on a wooden table picture that fits the screen.
+        const int screenWidth = m_window.ScreenWidth();
+        m_puzzle.SetTableAlbumIndex(m.HighColour ? 16 : 17);
+        m_puzzle.SetTablePictureIndex(screenWidth > 1024 ? 3 : screenWidth > 800 ? 2 : screenWidth > 640 ? 1 : 0);
+        m_window.SetTableColours(0, 0, 0);
+    } else {
+        m_puzzle.SetTableColor(RGBto555(m.TableColor));
+        m_window.SetTableColours(Five55toRGB(m_puzzle.TableColor()), m.TableColor, m.TableColor);
+    }
+}
+
+// --- Setting up the table ------------------------------------------------------------------
+
+void PuzzleSession::SetupPuzzleField(int mode)
+{
+    DisableItems();
+    m_window.Hourglass(true);
+    try {
+        m_window.HideResume();
+        m_window.ShowMessage(QStringLiteral("Emptying Puzzle Pieces on the desktop..."));
+        CurrentSeconds = SecondsUsed;
+        if (mode != 0) {
+            SetPuzzleOptions();
+            m_puzzle.ShutDown();
+            m_puzzle.RefreshWindow();
+            m_puzzle.SetDieAlbumIndex(m_dieAlbum);
+            m_puzzle.SetDiePictureIndex(m_diePicture);
+            m_puzzle.SetDieRotate(m_dieRotation);
+            m_puzzle.SetFrontAlbumIndex(PictureAlbum);
+            m_puzzle.SetFrontPictureIndex(FrontPicture);
+            m_puzzle.SetBackAlbumIndex(PictureAlbum);
+            m_puzzle.SetBackPictureIndex(BackPicture);
+            m_puzzle.SetTableX(SaveTableX);
+            m_puzzle.SetTableY(SaveTableY);
+            SetPuzzleOptions();
+            if (!m_firstPuzzle) {
+                CloseSplash();
+                Windows().BusyStartAnimation(*this);
+            }
+            m_puzzle.StartUp();
+            // A cut that failed before its end never said so: no busy window stays.
+            if (Windows().BusyVisible())
+                Windows().BusyStopAnimation();
+            TotalPieces = m_puzzle.NumberOfPieces();
+        }
+        m_firstPuzzle = false;
+        FrontPicture = m_puzzle.FrontPictureIndex();
+        BackPicture = m_puzzle.BackPictureIndex();
+        PictureAlbum = m_puzzle.FrontAlbumIndex();
+        m_window.ShowMessage(QStringLiteral("Select a puzzle piece with your mouse and drag it."));
+        CloseSplash();
+        m_puzzle.RefreshWindow();
+        ReadTitles();
+        m_window.SetTitle(QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + Module().SettingsSection
+                          + QStringLiteral(" - ") + LineOf(m_frontTitle, 1) + QLatin1Char(' ')
+                          + LineOf(m_frontTitle, 2));
+    } catch (...) {
+        m_window.Hourglass(false);
+        DecrementBusy(false);
+        throw;
+    }
+    m_window.Hourglass(false);
+    m_puzzleDone = m_puzzle.NumberOfPieces() <= 1;
+    if (!Module().DemoMode)
+        m_window.OfferHints();
+    m_window.ShowTime(FormatClock(CurrentSeconds));
+    m_window.TurnBoxTopToFront();
+    EnableItems();
+    if (m_demoExitPending)
+        ExitDemoMode();
+}
+
+void PuzzleSession::ReadTitles()
+{
+    const QString separator = QLatin1String(kDescriptionSeparator);
+    const auto read = [&](int32_t picture, QString& title, QString& note) {
+        m_album.SetPictureIndex(picture);
+        const QString description = m_album.PictureDescription();
+        title = TrimSpaces(StringField(description, 1, separator) + QLatin1Char('\n')
+                           + StringField(description, 2, separator));
+        note = TrimSpaces(StringField(description, 5, separator));
+    };
+    m_album.SetAlbumIndex(4);
+    read(BackPicture, m_backTitle, m_backNote);
+    read(FrontPicture, m_frontTitle, m_frontNote);
+}
+
+// --- Restoring -----------------------------------------------------------------------------
+
+void PuzzleSession::BeginLoad()
+{
+    m_firstPuzzle = true;
+    m_busyCount = 1;
+}
+
+void PuzzleSession::ShowFirstPuzzle()
+{
+    TimerMode(0);
+    if (!LoadPuzzle(SaveFilePath())) {
+        TimerMode(4);
+    } else {
+        AfterRestore();
+    }
+}
+
+QString PuzzleSession::SaveFilePath() const
+{
+    // The save file lives in the player's own data folder: the program's
+    // folder may be read-only.
+    const QString folder = m_surroundings.saveFolder;
+    QDir().mkpath(folder);
+    return WithSlash(folder) + Module().SaveFileName;
+}
+
+bool PuzzleSession::LoadPuzzle(const QString& file)
+{
+    TimerMode(0);
+    if (Module().DemoMode)
+        return false;
+    m_puzzle.SetRestoreFileName(file);
+    if (m_puzzle.RestoreRc() != 0)
+        return false;
+    const int32_t tableX = m_puzzle.TableX();
+    const int32_t tableY = m_puzzle.TableY();
+    if (tableX != 0 && tableY != 0 && (tableX < SaveTableX || tableY < SaveTableY)) {
+        GrowTable();
+        m_puzzle.SetSaveFileName(file);
+        m_puzzle.SetRestoreFileName(file);
+        if (m_puzzle.RestoreRc() != 0)
+            return false;
+    }
+    return true;
+}
+
+void PuzzleSession::GrowTable()
+{
+    if (m_puzzle.TableX() < SaveTableX)
+        m_puzzle.SetTableX(SaveTableX);
+    if (m_puzzle.TableY() < SaveTableY)
+        m_puzzle.SetTableY(SaveTableY);
+}
+
+void PuzzleSession::AfterRestore()
+{
+    const int32_t colour = Five55toRGB(m_puzzle.TableColor());
+    m_window.SetTableColours(colour, colour, colour);
+    m_window.ShowLevel(m_puzzle.DieAlbumIndex() % 5);
+    TimerMode(5);
+}
+
+void PuzzleSession::CloseSplash()
+{
+    ModuleState& m = Module();
+    if (m.SplashWindow == 0)
+        return;
+    if (m_surroundings.postMessage)
+        m_surroundings.postMessage(m.SplashWindow, kCloseSplashMessage);
+    m.SplashWindow = 0;
+}
+
+void PuzzleSession::CheckPuzzleSize()
+{
+    if (m_firstPuzzle) {
+        ScreenColorChange = 0;
+        return;
+    }
+    const bool tooSmall = m_puzzle.TableX() < SaveTableX || m_puzzle.TableY() < SaveTableY;
+    if (!tooSmall && ScreenColorChange == 0)
+        return;
+    GrowTable();
+    const int32_t colour = Five55toRGB(m_puzzle.TableColor());
+    m_window.SetTableColours(colour, colour, colour);
+    if (ScreenColorChange != 0) {
+        // The pictures move to the album pair's other half: even for high colour.
+        const auto moveAlbum = [](int32_t index) {
+            if (Module().HighColour && index % 2 != 0)
+                return index - 1;
+            if (!Module().HighColour && index % 2 == 0)
+                return index + 1;
+            return index;
+        };
+        const int32_t front = m_puzzle.FrontAlbumIndex();
+        if (moveAlbum(front) != front)
+            m_puzzle.SetFrontAlbumIndex(moveAlbum(front));
+        const int32_t back = m_puzzle.BackAlbumIndex();
+        if (moveAlbum(back) != back)
+            m_puzzle.SetBackAlbumIndex(moveAlbum(back));
+    }
+    ScreenColorChange = 0;
+    // The demonstration's puzzle never takes the place of the player's.
+    const QString file = Module().DemoMode ? Module().TempFolder + QStringLiteral("QmDemo.SAV") : SaveFilePath();
+    m_puzzle.SetSaveFileName(file);
+    m_puzzle.SetRestoreFileName(file);
+    if (m_puzzle.RestoreRc() != 0) {
+        MessageRequest request;
+        request.text = "Error Occurred During Screen Settings Change.  Starting New Puzzle";
+        request.caption = kAppTitle;
+        ShowMessageBox(request);
+        TimerMode(4);
+    } else {
+        TimerMode(5);
+    }
+}
+
+// --- The clock -----------------------------------------------------------------------------
+
+QString PuzzleSession::FormatClock(int32_t seconds)
+{
+    seconds = std::max(seconds, 0);
+    if (seconds <= kSecondsPerDay)
+        return TimeOfDay(seconds % kSecondsPerDay);
+    seconds = std::min(seconds, 100 * kSecondsPerDay);
+    const int32_t days = seconds / kSecondsPerDay;
+    return QString::number(days) + (days == 1 ? QStringLiteral(" Day ") : QStringLiteral(" Days "))
+        + TimeOfDay(seconds % kSecondsPerDay);
+}
+
+void PuzzleSession::ClockTick()
+{
+    if (!m_clockRunning || m_puzzle.NumberOfPieces() <= 1)
+        return;
+    const int64_t now = m_surroundings.clockSeconds();
+    if (now == m_lastClockSecond)
+        return;
+    if (m_lastClockSecond != 0)
+        CurrentSeconds += static_cast<int32_t>(now - m_lastClockSecond);
+    m_lastClockSecond = now;
+    m_window.ShowTime(FormatClock(CurrentSeconds));
+    m_window.FitStatusBar();
+}
+
+// --- Completion and progress -------------------------------------------------------------------
+
+void PuzzleSession::CompletedSide(bool topSide)
+{
+    m_puzzle.RefreshWindow();
+    const int32_t picture = topSide ? FrontPicture : BackPicture;
+    const QString wave = QStringLiteral("Wave%1.wav").arg(picture, 3, 10, QLatin1Char('0'));
+    if (Module().DemoMode) {
+        PlayWave(wave, WaveMode::Wait);
+        return;
+    }
+    PlayWave(wave, WaveMode::Async);
+    TimerMode(0);
+    if (!m_puzzleDone) {
+        m_puzzleDone = true;
+        m_window.WithdrawHints();
+        ShowFanFair(topSide ? m_frontTitle : m_backTitle, topSide ? m_frontNote : m_backNote);
+    }
+}
+
+void PuzzleSession::ShowFanFair(const QString& title, const QString& note)
+{
+    int32_t joins = m_puzzle.NumberOfPlayerSnicks() + 1;
+    if (joins == 1)
+        joins = 0;
+    const int32_t hints = m_puzzle.NumberOfComputerAssists();
+    const int32_t pieces = m_puzzle.OriginalNumberOfPieces();
+    const QString line2 = LineOf(title, 2);
+    m_lastStatistics = QStringLiteral("You have solved ") + LineOf(title, 1)
+        + (line2.isEmpty() ? QString() : QLatin1Char(' ') + line2) + QStringLiteral("!\n\nYou connected ")
+        + QString::number(joins) + QStringLiteral(" out of ") + QString::number(pieces) + QStringLiteral(" pieces with ")
+        + QString::number(hints) + QStringLiteral(" hints in ") + m_window.TimeShown() + QLatin1Char('.');
+    m_album.SetAlbumIndex(4);
+    Windows().FanFair(*this, m_lastStatistics, note);
+}
+
+void PuzzleSession::CutAnotherPiece(double percentDone)
+{
+    PuzzleWindows& windows = Windows();
+    if (percentDone >= 200 && windows.BusyVisible())
+        windows.BusyStopAnimation();
+    if (percentDone == 200 && m_puzzle.NumberOfPieces() > 1)
+        PlayWave(QStringLiteral("puzzfall.wav"), WaveMode::Async);
+    else if (windows.BusyVisible())
+        windows.BusyStep();
+}
+
+// --- The puzzle menu's flows -----------------------------------------------------------------
+
+void PuzzleSession::SelectPuzzle()
+{
+    TimerMode(0);
+    FrontPicture = m_puzzle.FrontPictureIndex();
+    BackPicture = m_puzzle.BackPictureIndex();
+    Windows().SelectImage(*this);
+    TimerMode(NewFrontPicture < 0 ? 1 : 3);
+}
+
+void PuzzleSession::PlayRandomPuzzle()
+{
+    TimerMode(0);
+    TimerMode(4);
+}
+
+void PuzzleSession::ReplayPuzzle()
+{
+    TimerMode(0);
+    NewFrontPicture = FrontPicture;
+    NewBackPicture = BackPicture;
+    NewAlbum = m_puzzle.BackAlbumIndex();
+    m_keepDie = true;
+    m_window.Hourglass(true);
+    TimerMode(3);
+}
+
+void PuzzleSession::ExitAndSave()
+{
+    if (m_busyCount != 0) {
+        m_window.ShowMessage(QStringLiteral("Leaving Quiltmark..."));
+        m_exitPending = true;
+        return;
+    }
+    ExitAndClose();
+}
+
+void PuzzleSession::TurnAllPiecesFaceUp()
+{
+    RestoreWithOptions(true);
+}
+
+void PuzzleSession::ApplyChangedOptions()
+{
+    DisableItems();
+    RestoreWithOptions(false);
+    EnableItems();
+}
+
+// Saves the puzzle and restores it with the current options, or with every
+// piece face up.
+void PuzzleSession::RestoreWithOptions(bool faceUp)
+{
+    m_window.Hourglass(true);
+    if (faceUp) {
+        // Restoring with a face-up mode turns every piece face up.
+        m_puzzle.SetScatterRightSideUp(1);
+    } else {
+        SetPuzzleOptions();
+    }
+    m_puzzle.SetSaveFileName(SaveFilePath());
+    m_puzzle.ShutDown();
+    m_puzzle.RefreshWindow();
+    m_puzzle.SetRestoreFileName(SaveFilePath());
+    m_window.Hourglass(false);
+}
+
+// --- The demonstration ----------------------------------------------------------------------------
+
+void PuzzleSession::EnterDemoMode()
+{
+    Module().DemoMode = true;
+    m_window.ShowDemoMenus(true);
+    m_savedSecondsBeforeDemo = CurrentSeconds;
+    TimerMode(0);
+    m_boxTopWasShown = m_window.BoxTopChecked();
+    if (m_boxTopWasShown)
+        m_window.ToggleBoxTop();
+    ++m_busyCount;
+    try {
+        m_puzzle.SetSaveFileName(SaveFilePath());
+        TimerMode(4);
+    } catch (...) {
+        DecrementBusy(false);
+        throw;
+    }
+    DecrementBusy(true);
+}
+
+void PuzzleSession::ExitDemoMode()
+{
+    if (m_puzzle.StartUpState() == 1) {
+        m_demoExitPending = true;
+        return;
+    }
+    Module().DemoMode = false;
+    m_window.ShowDemoMenus(false);
+    SecondsUsed = m_savedSecondsBeforeDemo;
+    if (m_boxTopWasShown)
+        m_window.ToggleBoxTop();
+    m_demoExitPending = false;
+    if (!LoadPuzzle(SaveFilePath()))
+        TimerMode(4);
+    else
+        AfterRestore();
+}
+
+int32_t PuzzleSession::SecondsToKeep() const
+{
+    return Module().DemoMode ? m_savedSecondsBeforeDemo : CurrentSeconds;
+}
+
+bool PuzzleSession::BoxTopToKeep(bool shown) const
+{
+    return Module().DemoMode ? m_boxTopWasShown : shown;
+}
+
+// --- The busy guard and the exit ------------------------------------------------------------------
+
+void PuzzleSession::DisableItems()
+{
+    ++m_busyCount;
+    m_window.DisableMenus();
+}
+
+void PuzzleSession::EnableItems()
+{
+    m_window.EnableMenus();
+    DecrementBusy(true);
+}
+
+void PuzzleSession::DecrementBusy(bool checkExit)
+{
+    if (m_busyCount > 0)
+        --m_busyCount;
+    if (checkExit && m_busyCount == 0 && m_exitPending)
+        ExitAndClose();
+}
+
+void PuzzleSession::ExitAndClose()
+{
+    TimerMode(0);
+    Windows().CloseAll();
+    m_window.Close();
+}
+
+bool PuzzleSession::SaveForExit()
+{
+    if (m_busyCount != 0) {
+        m_exitPending = true;
+        return false;
+    }
+    TimerMode(0);
+    if (!Module().DemoMode)
+        m_puzzle.SetSaveFileName(SaveFilePath());
+    DisableItems();
+    return true;
+}
+
+} // namespace qm::game

@@ -1,0 +1,23 @@
+#include "game/Sounds.h"
+
+#include "game/ModuleState.h"
+#include "platform/ControlSite.h"
+#include "platform/qt/QtWavePlayer.h"
+
+#include <QAction>
+
+namespace qm::game {
+
+bool PlayWave(const QString& name, WaveMode mode)
+{
+    const QAction* sounds = Module().SoundsItem;
+    if (!sounds || !sounds->isChecked())
+        return false;
+    // Never a default sound for a missing file; a busy player keeps its sound.
+    uint32_t flags = kSoundNoStop;
+    if (mode == WaveMode::Async)
+        flags |= kSoundAsync;
+    return PlayWaveFile(Module().WavesFolder + name, flags);
+}
+
+} // namespace qm::game
