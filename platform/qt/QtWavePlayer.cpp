@@ -1,4 +1,5 @@
 #include "platform/qt/QtWavePlayer.h"
+#include "platform/qt/WaveSound.h"
 #include "platform/ControlSite.h"
 
 #include <QAudioDevice>
@@ -18,13 +19,30 @@ namespace qm {
 
 namespace {
 
+QAudioFormat FormatOf(const WaveSound& sound)
+{
+    static constexpr QAudioFormat::SampleFormat kFormats[] = { QAudioFormat::UInt8, QAudioFormat::Int16,
+                                                               QAudioFormat::Int32, QAudioFormat::Float };
+    QAudioFormat format;
+    format.setSampleRate(sound.rate);
+    format.setChannelCount(sound.channels);
+    format.setSampleFormat(kFormats[int(sound.sample)]);
+    return format;
+}
+
 // Serves the sound being played, then silence for as long as the audio
 // device asks. The stream to the sound server stays open between sounds:
 // closing a stream throws away what the server has not played yet, which
 // on a server with a long buffer is the whole of a short sound.
 class SoundStream : public QIODevice {
 public:
-    SoundStream() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    // A sound server may drop or fade the first moments of a new stream:
+    // the stream begins with a lead of silence.
+    explicit SoundStream(qint64 leadBytes)
+        : lead_(leadBytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
     // The new sound follows what the device has already taken, cutting
     // off the rest of the sound before it.
@@ -32,12 +50,8 @@ public:
     {
         pcm_ = sound.pcm;
         at_ = 0;
-        silence_ = sound.format.sampleFormat() == QAudioFormat::UInt8 ? char(0x80) : char(0);
-        end_ = served_ + pcm_.size();
+        silence_ = sound.sample == WaveSound::Sample::UInt8 ? char(0x80) : char(0);
     }
-
-    // Position in the stream, in bytes, where the sound last started ends.
-    qint64 End() const { return end_; }
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return std::numeric_limits<int32_t>::max(); }
@@ -45,64 +59,67 @@ public:
 protected:
     qint64 readData(char* data, qint64 length) override
     {
+        const qint64 lead = std::min(lead_, length);
+        std::memset(data, silence_, size_t(lead));
+        lead_ -= lead;
+        data += lead;
+        length -= lead;
         const qint64 sound = std::clamp<qint64>(pcm_.size() - at_, 0, length);
         std::memcpy(data, pcm_.constData() + at_, size_t(sound));
         std::memset(data + sound, silence_, size_t(length - sound));
         at_ += sound;
-        served_ += length;
-        return length;
+        return lead + length;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     QByteArray pcm_;
     qint64 at_ = 0;
-    qint64 served_ = 0;
-    qint64 end_ = 0;
+    qint64 lead_ = 0;
     char silence_ = 0;
 };
 
 // The process's output: one audio sink in pull mode on the default device,
 // reopened only when a sound of another sample format comes, and closed
 // when nothing has been heard for a while (all it holds then is silence).
+// A sound counts as playing until its length and the device's buffer have
+// passed since it started: the device's own clock is not known well
+// enough at the start of a stream to tell.
 class QtWaveOutput final : public WaveOutput {
+    using Clock = std::chrono::steady_clock;
+
 public:
     QtWaveOutput()
     {
         idle_.setSingleShot(true);
-        QObject::connect(&idle_, &QTimer::timeout, [this] { CloseWhenSilent(); });
+        QObject::connect(&idle_, &QTimer::timeout, [this] { Close(); });
     }
 
     bool Available() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
 
-    bool Playing() const override
-    {
-        return IsOpen() && sink_->processedUSecs() < sink_->format().durationForBytes(stream_->End());
-    }
+    bool Playing() const override { return IsOpen() && Clock::now() < heardUntil_; }
 
     void Start(const WaveSound& sound) override
     {
-        if (!IsOpen() || sink_->format() != sound.format)
-            OpenFor(sound.format);
+        const QAudioFormat format = FormatOf(sound);
+        const bool opening = !IsOpen() || sink_->format() != format;
+        if (opening)
+            OpenFor(format);
         stream_->Replace(sound);
-        length_ = std::chrono::microseconds(sound.format.durationForBytes(sound.pcm.size()));
-        idle_.start(std::chrono::duration_cast<std::chrono::milliseconds>(length_) + kKeepOpen);
+        // The sound follows at most a buffer of what was handed over before.
+        const auto length = std::chrono::microseconds(format.durationForBytes(sound.pcm.size()));
+        heardUntil_ = Clock::now() + (opening ? kLead : std::chrono::milliseconds(0)) + length + kBuffer;
+        idle_.start(std::chrono::duration_cast<std::chrono::milliseconds>(length + kBuffer) + kKeepOpen);
     }
 
     void WaitUntilEnded() override
     {
-        // A sound that the device never takes must not hang the caller.
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!Playing())
-                loop.quit();
-        });
-        QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(length_) + kWaitSpare,
-                           &loop, &QEventLoop::quit);
-        poll.start(10);
-        if (Playing())
+        while (Playing()) {
+            QEventLoop loop;
+            QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(heardUntil_ - Clock::now()),
+                               Qt::PreciseTimer, &loop, &QEventLoop::quit);
             loop.exec();
+        }
     }
 
 private:
@@ -110,8 +127,9 @@ private:
     // seconds), and a new stream's first sound waits that long: the stream
     // stays open across the pauses of a game.
     static constexpr std::chrono::milliseconds kKeepOpen { 60000 };
-    static constexpr std::chrono::milliseconds kWaitSpare { 5000 };
-    static constexpr qint64 kBufferUs = 100000; // bounds how late a cut-off takes effect
+    // Rides out a busy main thread; bounds how late a cut-off is heard.
+    static constexpr std::chrono::milliseconds kBuffer { 250 };
+    static constexpr std::chrono::milliseconds kLead { 100 };
 
     // A sink that has stopped (its device failed) plays nothing more.
     bool IsOpen() const { return sink_ && sink_->state() != QAudio::StoppedState; }
@@ -119,9 +137,9 @@ private:
     void OpenFor(const QAudioFormat& format)
     {
         Close();
-        stream_ = std::make_unique<SoundStream>();
+        stream_ = std::make_unique<SoundStream>(format.bytesForDuration(std::chrono::microseconds(kLead).count()));
         sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
-        sink_->setBufferSize(format.bytesForDuration(kBufferUs));
+        sink_->setBufferSize(format.bytesForDuration(std::chrono::microseconds(kBuffer).count()));
         sink_->start(stream_.get());
     }
 
@@ -133,17 +151,9 @@ private:
         stream_.reset();
     }
 
-    void CloseWhenSilent()
-    {
-        if (Playing())
-            idle_.start(kKeepOpen);
-        else
-            Close();
-    }
-
     std::unique_ptr<SoundStream> stream_;
     std::unique_ptr<QAudioSink> sink_;
-    std::chrono::microseconds length_ { 0 };
+    Clock::time_point heardUntil_ {};
     QTimer idle_;
 };
 

@@ -6,13 +6,13 @@
 // missing or unreadable wave plays nothing (never a default sound), and so
 // does a machine without an audio device.
 #pragma once
-#include "platform/qt/WaveSound.h"
-
 #include <QString>
 
 #include <cstdint>
 
 namespace qm {
+
+struct WaveSound;
 
 // Where sounds go. The process has one; tests put their own in its place.
 class WaveOutput {

@@ -22,38 +22,35 @@ uint32_t U32(const QByteArray& bytes, qsizetype at)
     return qFromLittleEndian<uint32_t>(bytes.constData() + at);
 }
 
-std::optional<QAudioFormat::SampleFormat> SampleFormat(uint16_t tag, uint16_t bits)
+std::optional<WaveSound::Sample> SampleOf(uint16_t tag, uint16_t bits)
 {
     if (tag == kFloat && bits == 32)
-        return QAudioFormat::Float;
+        return WaveSound::Sample::Float;
     if (tag != kPcm)
         return std::nullopt;
     switch (bits) {
     case 8:
-        return QAudioFormat::UInt8;
+        return WaveSound::Sample::UInt8;
     case 16:
-        return QAudioFormat::Int16;
+        return WaveSound::Sample::Int16;
     case 32:
-        return QAudioFormat::Int32;
+        return WaveSound::Sample::Int32;
     default:
         return std::nullopt;
     }
 }
 
-std::optional<QAudioFormat> ReadFormat(const QByteArray& image, qsizetype at, qsizetype size)
+// The format of a "fmt " chunk, in a sound without samples yet.
+std::optional<WaveSound> ReadFormat(const QByteArray& image, qsizetype at, qsizetype size)
 {
     if (size < kFmtSize)
         return std::nullopt;
     const uint16_t channels = U16(image, at + 2);
     const uint32_t rate = U32(image, at + 4);
-    const std::optional<QAudioFormat::SampleFormat> sample = SampleFormat(U16(image, at), U16(image, at + 14));
+    const std::optional<WaveSound::Sample> sample = SampleOf(U16(image, at), U16(image, at + 14));
     if (!sample || channels < 1 || channels > 8 || rate < 1000 || rate > 384000)
         return std::nullopt;
-    QAudioFormat format;
-    format.setSampleRate(int(rate));
-    format.setChannelCount(channels);
-    format.setSampleFormat(*sample);
-    return format;
+    return WaveSound { int(rate), channels, *sample, {} };
 }
 
 } // namespace
@@ -62,7 +59,7 @@ std::optional<WaveSound> ReadWave(const QByteArray& image)
 {
     if (image.size() < 12 || !image.startsWith("RIFF") || image.mid(8, 4) != "WAVE")
         return std::nullopt;
-    std::optional<QAudioFormat> format;
+    std::optional<WaveSound> format;
     // Chunks start on even offsets; a chunk that claims more than the
     // image holds is cut to what is there.
     for (qsizetype at = 12; at + 8 <= image.size();) {
@@ -72,8 +69,8 @@ std::optional<WaveSound> ReadWave(const QByteArray& image)
         if (id == "fmt ")
             format = ReadFormat(image, body, size);
         else if (id == "data" && format) {
-            const qsizetype frame = format->bytesPerFrame();
-            return WaveSound { *format, image.mid(body, size - size % frame) };
+            format->pcm = image.mid(body, size - size % format->BytesPerFrame());
+            return format;
         }
         at = body + size + (size & 1);
     }

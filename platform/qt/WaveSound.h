@@ -1,6 +1,5 @@
 // A wave sound read into memory: its sample format and its PCM bytes.
 #pragma once
-#include <QAudioFormat>
 #include <QByteArray>
 
 #include <optional>
@@ -8,8 +7,13 @@
 namespace qm {
 
 struct WaveSound {
-    QAudioFormat format;
-    QByteArray pcm; // whole frames only
+    enum class Sample { UInt8, Int16, Int32, Float };
+    int rate = 0;     // frames a second
+    int channels = 0;
+    Sample sample = Sample::Int16;
+    QByteArray pcm;   // whole frames only
+
+    int BytesPerFrame() const { return channels * (sample == Sample::UInt8 ? 1 : sample == Sample::Int16 ? 2 : 4); }
 };
 
 // Reads a RIFF/WAVE file image holding integer PCM (8, 16 or 32 bits) or

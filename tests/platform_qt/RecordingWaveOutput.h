@@ -4,6 +4,7 @@
 // files of a pure tone, so that each sound can be told from the others.
 #pragma once
 #include "platform/qt/QtWavePlayer.h"
+#include "platform/qt/WaveSound.h"
 
 #include <QFile>
 #include <QString>

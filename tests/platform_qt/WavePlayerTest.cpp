@@ -4,6 +4,7 @@
 #include "QtTestApp.h"
 #include "platform/ControlSite.h"
 #include "platform/qt/QtWavePlayer.h"
+#include "platform/qt/WaveSound.h"
 #include "platform_qt/RecordingWaveOutput.h"
 
 #include <QTemporaryDir>
@@ -124,9 +125,9 @@ TEST_P(ReadingWaves, FormatAndSamples)
     if (!sound)
         return;
     EXPECT_EQ(sound->pcm.size(), c.pcmBytes);
-    EXPECT_EQ(sound->format.sampleRate(), 22050);
-    EXPECT_EQ(sound->format.channelCount(), 1);
-    EXPECT_EQ(sound->format.sampleFormat(), QAudioFormat::Int16);
+    EXPECT_EQ(sound->rate, 22050);
+    EXPECT_EQ(sound->channels, 1);
+    EXPECT_EQ(sound->sample, WaveSound::Sample::Int16);
 }
 
 const QByteArray kTone = test::ToneWave(440, 100);

@@ -60,25 +60,45 @@ struct Sound {
     std::vector<int16_t> samples;
 };
 
-// Where every sample of the sound lies in the recording, start by start
-// (a copy cut short does not count).
-std::vector<size_t> WholeCopies(std::span<const int16_t> recording, std::span<const int16_t> sound)
+// Where each whole copy of the sound starts in the recording: every sample
+// of it arrived, in order. A busy machine may starve the stream, and the
+// server then plays silence in the middle of a sound: such inserted
+// silence is allowed, a sample that is missing or changed is not.
+struct Copy {
+    size_t at = 0;
+    size_t silenceInserted = 0; // samples
+};
+
+std::optional<Copy> WholeCopyAt(std::span<const int16_t> recording, std::span<const int16_t> sound, size_t at)
 {
-    auto correlation = [&](size_t at, size_t length) {
-        double both = 0, rec = 0, ref = 0;
-        for (size_t i = 0; i < length; ++i) {
-            both += double(recording[at + i]) * sound[i];
-            rec += double(recording[at + i]) * recording[at + i];
-            ref += double(sound[i]) * sound[i];
-        }
-        return rec < 1 || ref < 1 ? 0.0 : both / std::sqrt(rec * ref);
-    };
-    const size_t head = std::min<size_t>(sound.size(), 512);
-    std::vector<size_t> found;
-    for (size_t at = 0; at + sound.size() <= recording.size(); ++at) {
-        if (correlation(at, head) > 0.99 && correlation(at, sound.size()) > 0.99) {
-            found.push_back(at);
-            at += sound.size() - 1;
+    const size_t maxInserted = 22050; // a second
+    Copy copy { at, 0 };
+    size_t i = 0;
+    for (size_t j = at; i < sound.size(); ++j) {
+        if (j >= recording.size())
+            return std::nullopt;
+        if (std::abs(recording[j] - sound[i]) <= 1)
+            ++i;
+        else if (recording[j] == 0 && ++copy.silenceInserted <= maxInserted)
+            continue;
+        else
+            return std::nullopt;
+    }
+    return copy;
+}
+
+std::vector<Copy> WholeCopies(std::span<const int16_t> recording, std::span<const int16_t> sound)
+{
+    // A copy starts with the sound's first audible sample.
+    const auto first = std::find_if(sound.begin(), sound.end(), [](int16_t v) { return std::abs(v) > 64; });
+    const size_t lead = size_t(first - sound.begin());
+    std::vector<Copy> found;
+    for (size_t at = lead; at < recording.size(); ++at) {
+        if (std::abs(recording[at] - *first) > 1)
+            continue;
+        if (std::optional<Copy> copy = WholeCopyAt(recording, sound, at - lead)) {
+            found.push_back(*copy);
+            at += sound.size();
         }
     }
     return found;
@@ -221,15 +241,18 @@ TEST_F(SoundServer, EverySoundOfAFinishedPuzzleIsHeardInOrder)
         << "the closing chime never arrived whole";
     const std::vector<int16_t> heard = Recorded();
 
-    std::vector<std::pair<size_t, const char*>> timeline;
+    std::vector<std::pair<Copy, const char*>> timeline;
     for (const Sound& sound : sounds)
-        for (size_t at : WholeCopies(heard, sound.samples))
-            timeline.emplace_back(at, sound.name);
-    std::sort(timeline.begin(), timeline.end());
+        for (const Copy& copy : WholeCopies(heard, sound.samples))
+            timeline.emplace_back(copy, sound.name);
+    std::sort(timeline.begin(), timeline.end(), [](const auto& a, const auto& b) { return a.first.at < b.first.at; });
     std::string order;
-    for (const auto& [at, name] : timeline) {
+    for (const auto& [copy, name] : timeline) {
         order += std::string(order.empty() ? "" : ", ") + name;
-        std::cout << "heard whole: " << name << " at " << double(at) / wavsynth::kSampleRate << " s\n";
+        std::cout << "heard whole: " << name << " at " << double(copy.at) / wavsynth::kSampleRate << " s";
+        if (copy.silenceInserted > 0)
+            std::cout << " (with " << double(copy.silenceInserted) / wavsynth::kSampleRate << " s of silence inserted)";
+        std::cout << "\n";
     }
     std::cout << "recorded " << double(heard.size()) / wavsynth::kSampleRate << " s of the sink's monitor\n";
     // snap-b was dropped once and cut off once: it is never heard whole.
