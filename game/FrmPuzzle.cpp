@@ -55,10 +55,14 @@ FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
         m_env.windows = MakeBasicPuzzleWindows();
     CreateControls();
     CreateMenus();
+    // Until the first puzzle closes it, the splash (topmost) would cover any
+    // message box: a missing library, an error report.
+    SetBeforeMessageBox([this] { CloseSplash(); });
 }
 
 FrmPuzzle::~FrmPuzzle()
 {
+    SetBeforeMessageBox({});
     Module().SoundsItem = nullptr;
     // The puzzle control's window goes before the control it shows.
     delete m_puzzleWindow;
@@ -658,19 +662,43 @@ bool FrmPuzzle::QueryUnload()
         return false;
     }
     TimerMode(0);
-    if (!Module().DemoMode)
-        m_puzzle.Set("sSaveFileName", SaveFilePath());
+    const bool puzzleSaved = Module().DemoMode || SavePuzzleForExit();
     DisableItems();
     m_mnuHelp->menuAction()->setEnabled(false);
     repaint();
     m_puzzle.Set("lShutDown", 1);
     m_puzzle.Set("lRefreshWindow", 1);
-    SaveParameters(*this);
+    const bool settingsSaved = SaveParameters(*this);
+    ReportExitSaveFailure(puzzleSaved, settingsSaved);
     for (const char* file : { "QmHelp.html", "JHistory.html" })
         m_help->Command(m_programPath + QLatin1String(file), kHelpQuit, 0);
     PlayWave(QStringLiteral("Stop.wav"), WaveMode::Wait);
     hide();
     return true;
+}
+
+bool FrmPuzzle::SavePuzzleForExit()
+{
+    m_puzzle.Set("sSaveFileName", SaveFilePath());
+    // 1: not opened, 2: not written; the file saved before stays either way.
+    return m_puzzle.Long("lSaveRc") <= 0;
+}
+
+void FrmPuzzle::ReportExitSaveFailure(bool puzzleSaved, bool settingsSaved)
+{
+    if (puzzleSaved && settingsSaved)
+        return;
+    QString text;
+    if (!puzzleSaved)
+        text += QStringLiteral("The puzzle could not be saved to:\n") + SaveFilePath()
+            + QStringLiteral("\nThe puzzle saved before is kept.\n");
+    if (!settingsSaved)
+        text += QStringLiteral("The settings could not be saved; those saved before are kept.\n");
+    MessageRequest request;
+    request.text = text.toStdString();
+    request.caption = kAppTitle;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
 }
 
 void FrmPuzzle::ExitAndClose()

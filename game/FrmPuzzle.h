@@ -207,6 +207,8 @@ private:
     void AfterRestore();
     void GrowTable();
     void CloseSplash();
+    bool SavePuzzleForExit();
+    void ReportExitSaveFailure(bool puzzleSaved, bool settingsSaved);
     void ShowFanFair(const QString& title, const QString& note);
     void DisableItems();
     void EnableItems();
