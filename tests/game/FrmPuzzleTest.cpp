@@ -648,8 +648,9 @@ TEST_P(ExitSaveFailure, IsToldBeforeTheGameEnds)
     Start();
     m_boxes.clear();
     m_visibleAtBox.clear();
-    if (c.puzzleFails)
+    if (c.puzzleFails) {
         ASSERT_TRUE(QDir().mkpath(SavePath())); // a folder where the file should go
+    }
     if (c.settingsFail) { // a file where the settings' folder should be
         Touch(m_settings.filePath("blocked"), "a file");
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath("blocked"));

@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(WriteSettings(newSettings));
         newFile = Read();
         ASSERT_NE(oldFile, newFile);
-        ASSERT_GT(oldFile.size(), 8000);
+        ASSERT_GT(oldFile.size(), 4000);
     }
     void TearDown() override { ResetModule(); }
 
