@@ -18,7 +18,6 @@ class GameSounds : public ::testing::TestWithParam<WaveMode> {
 protected:
     void SetUp() override
     {
-        test::TestApp();
         ResetModule();
         ASSERT_TRUE(dir.isValid());
         Module().WavesFolder = dir.path() + QLatin1Char('/');
@@ -29,6 +28,7 @@ protected:
     }
     void TearDown() override { ResetModule(); }
 
+    QApplication& app = test::TestApp(); // before the Sounds item
     QTemporaryDir dir;
     QAction sounds;
     test::RecordingWaveOutput output;
