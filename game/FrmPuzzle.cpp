@@ -53,10 +53,14 @@ FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
     setMinimumSize(300, 150);
     CreateControls();
     CreateMenus();
+    // Until the first puzzle closes it, the splash (topmost) would cover any
+    // message box: a missing library, an error report.
+    SetBeforeMessageBox([this] { m_session.CloseSplash(); });
 }
 
 FrmPuzzle::~FrmPuzzle()
 {
+    SetBeforeMessageBox({});
     Module().SoundsItem = nullptr;
     // The puzzle control's window goes before the control it shows.
     delete m_puzzleWindow;
@@ -441,18 +445,37 @@ bool FrmPuzzle::QueryUnload()
 {
     m_labMessage->setText(QStringLiteral("Leaving Quiltmark..."));
     m_labMessage->repaint();
-    if (!m_session.SaveForExit())
+    const PuzzleSession::ExitSave save = m_session.SaveForExit();
+    if (save == PuzzleSession::ExitSave::Deferred)
         return false;
     m_mnuHelp->menuAction()->setEnabled(false);
     repaint();
     m_session.QvrPuzle1().ShutDown();
     m_session.QvrPuzle1().RefreshWindow();
-    SaveParameters(*this);
+    const bool settingsSaved = SaveParameters(*this);
+    ReportExitSaveFailure(save == PuzzleSession::ExitSave::Saved, settingsSaved);
     for (const char* file : { "QmHelp.html", "JHistory.html" })
         m_help->Command(m_programPath + QLatin1String(file), kHelpQuit, 0);
     PlayWave(QStringLiteral("Stop.wav"), WaveMode::Wait);
     hide();
     return true;
+}
+
+void FrmPuzzle::ReportExitSaveFailure(bool puzzleSaved, bool settingsSaved)
+{
+    if (puzzleSaved && settingsSaved)
+        return;
+    QString text;
+    if (!puzzleSaved)
+        text += QStringLiteral("The puzzle could not be saved to:\n") + m_session.SaveFilePath()
+            + QStringLiteral("\nThe puzzle saved before is kept.\n");
+    if (!settingsSaved)
+        text += QStringLiteral("The settings could not be saved; those saved before are kept.\n");
+    MessageRequest request;
+    request.text = text.toStdString();
+    request.caption = kAppTitle;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
 }
 
 void FrmPuzzle::Super1_PermReadError(QString)

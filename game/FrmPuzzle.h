@@ -153,6 +153,7 @@ private:
     void ReadLibraryAlbums();
     void FirstActivation();
     bool QueryUnload();
+    void ReportExitSaveFailure(bool puzzleSaved, bool settingsSaved);
     void Guard(const char* subName, const std::function<void()>& body);
 
     // FrmPuzzleLayout.cpp

@@ -26,6 +26,7 @@ public:
     static constexpr ControlMember sRestoreFileName { "sRestoreFileName", Kind::Property, "BSTR" };
     static constexpr ControlMember lRefreshWindow { "lRefreshWindow", Kind::Property, "long" };
     static constexpr ControlMember lRestoreRc { "lRestoreRc", Kind::Property, "long" };
+    static constexpr ControlMember lSaveRc { "lSaveRc", Kind::Property, "long" };
     static constexpr ControlMember lFrontPictureIndex { "lFrontPictureIndex", Kind::Property, "long" };
     static constexpr ControlMember lFrontAlbumIndex { "lFrontAlbumIndex", Kind::Property, "long" };
     static constexpr ControlMember lBackPictureIndex { "lBackPictureIndex", Kind::Property, "long" };
@@ -49,7 +50,7 @@ public:
 
     static constexpr std::array Members {
         lNoGrayEdge, lScatterRightSideUp, lTableX, lTableY, lSoundOn, lNumberOfPieces, lAssembleOnePiece,
-        lTableColor, lDieRotate, lShowBoxTop, sSaveFileName, sRestoreFileName, lRefreshWindow, lRestoreRc,
+        lTableColor, lDieRotate, lShowBoxTop, sSaveFileName, sRestoreFileName, lRefreshWindow, lRestoreRc, lSaveRc,
         lFrontPictureIndex, lFrontAlbumIndex, lBackPictureIndex, lBackAlbumIndex, lTablePictureIndex,
         lTableAlbumIndex, lDiePictureIndex, lDieAlbumIndex, lSuperHandle, lMcoHandle, lStartUp, lShutDown,
         lPaletteHandle, lOriginalNumberOfPieces, lNumberOfPlayerSnicks, lNumberOfComputerAssists, lPlayJoinSound,
@@ -113,10 +114,12 @@ public:
     void SetMcoHandle(int32_t handle) const { m_control.Set(lMcoHandle, handle); }
     void SetPaletteHandle(int32_t handle) const { m_control.Set(lPaletteHandle, handle); }
 
-    // Saving writes the file at once; restoring reads it and answers in RestoreRc.
+    // Saving writes the file at once and answers in SaveRc; restoring reads
+    // it and answers in RestoreRc.
     void SetSaveFileName(const QString& file) const { m_control.Set(sSaveFileName, file); }
     void SetRestoreFileName(const QString& file) const { m_control.Set(sRestoreFileName, file); }
     int32_t RestoreRc() const { return m_control.Long(lRestoreRc); }
+    int32_t SaveRc() const { return m_control.Long(lSaveRc); }
 
     // The events, connected to slots of receiver by their signatures.
     void OnLookingAtCompletedSide(const QObject* receiver, const char* slot) const

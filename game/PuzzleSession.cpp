@@ -585,17 +585,21 @@ void PuzzleSession::ExitAndClose()
     m_window.Close();
 }
 
-bool PuzzleSession::SaveForExit()
+PuzzleSession::ExitSave PuzzleSession::SaveForExit()
 {
     if (m_busyCount != 0) {
         m_exitPending = true;
-        return false;
+        return ExitSave::Deferred;
     }
     TimerMode(0);
-    if (!Module().DemoMode)
+    bool saved = true;
+    if (!Module().DemoMode) {
         m_puzzle.SetSaveFileName(SaveFilePath());
+        // 1: not opened, 2: not written; the file saved before stays either way.
+        saved = m_puzzle.SaveRc() <= 0;
+    }
     DisableItems();
-    return true;
+    return saved ? ExitSave::Saved : ExitSave::Failed;
 }
 
 } // namespace qm::game

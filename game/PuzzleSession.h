@@ -145,8 +145,12 @@ public:
     void EnterBusy() { ++m_busyCount; }
     void DecrementBusy(bool checkExit);
     void ExitAndClose();
-    // The save at exit. False while busy (the exit waits).
-    bool SaveForExit();
+    // The save at exit: deferred while busy (the exit waits), else whether
+    // the puzzle was saved (a failed save keeps the file saved before).
+    enum class ExitSave { Deferred, Saved, Failed };
+    ExitSave SaveForExit();
+    // Takes the start-up program's splash down, once.
+    void CloseSplash();
 
 private:
     void RestoreWithOptions(bool faceUp);
@@ -159,7 +163,6 @@ private:
     bool LoadPuzzle(const QString& file);
     void AfterRestore();
     void GrowTable();
-    void CloseSplash();
     void ShowFanFair(const QString& title, const QString& note);
     void DisableItems();
     void EnableItems();

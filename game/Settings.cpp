@@ -112,7 +112,7 @@ WindowSettings ReadSettings()
     return window;
 }
 
-void WriteSettings(const WindowSettings& window)
+bool WriteSettings(const WindowSettings& window)
 {
     ModuleState& m = Module();
     if (m.PuzzleLevel < 0 || m.PuzzleLevel > 4)
@@ -132,7 +132,9 @@ void WriteSettings(const WindowSettings& window)
     write("BOXTOPZOOM", TrueFalse(window.BoxTopZoom));
     write("TIMER", TrueFalse(window.Timer));
     write("TIMEUSED", FormatZeroPadded(window.TimeUsed, 9));
+    // The store replaces its file whole, or leaves the old one.
     store->sync();
+    return store->status() == QSettings::NoError;
 }
 
 void GetSettings(SettingsWindow& window)
@@ -140,9 +142,9 @@ void GetSettings(SettingsWindow& window)
     window.ApplySettings(ReadSettings());
 }
 
-void SaveParameters(const SettingsWindow& window)
+bool SaveParameters(const SettingsWindow& window)
 {
-    WriteSettings(window.CurrentSettings());
+    return WriteSettings(window.CurrentSettings());
 }
 
 } // namespace qm::game

@@ -40,11 +40,11 @@ QString ReadSetting(const QString& key);
 WindowSettings ReadSettings();
 // Writes every setting from the module state and the window's part; a level
 // outside 0 to 4 is reset to 0 first.
-void WriteSettings(const WindowSettings& window);
+bool WriteSettings(const WindowSettings& window); // false: not written, the old file stays
 
 // The same, applied to and taken from the main window.
 void GetSettings(SettingsWindow& window);
-void SaveParameters(const SettingsWindow& window);
+bool SaveParameters(const SettingsWindow& window);
 
 // The forms of the stored values.
 QString FormatSignedDecimal(int32_t value);            // " 3", "-1"

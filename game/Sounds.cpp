@@ -13,8 +13,9 @@ bool PlayWave(const QString& name, WaveMode mode)
     const QAction* sounds = Module().SoundsItem;
     if (!sounds || !sounds->isChecked())
         return false;
-    // Never a default sound for a missing file; a busy player keeps its sound.
-    uint32_t flags = kSoundNoStop;
+    // Never a default sound for a missing file; the new sound cuts off the
+    // one playing (the completion sound after the last join, "Stop.wav").
+    uint32_t flags = kSoundNoDefault | kSoundNoWait;
     if (mode == WaveMode::Async)
         flags |= kSoundAsync;
     return PlayWaveFile(Module().WavesFolder + name, flags);

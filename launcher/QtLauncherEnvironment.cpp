@@ -1,11 +1,12 @@
 #include "launcher/QtLauncherEnvironment.h"
 #include "launcher/ClosingDialog.h"
 #include "launcher/Probes.h"
+#include "platform/ControlSite.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/port/WindowPort.h"
+#include "platform/qt/QtWavePlayer.h"
 #include <QDesktopServices>
 #include <QDir>
-#include <QSoundEffect>
 
 #ifndef QM_MAKER_URL
 #define QM_MAKER_URL "https://quiltmark.example.org/"
@@ -67,11 +68,9 @@ QtLauncherEnvironment::~QtLauncherEnvironment() = default;
 
 void QtLauncherEnvironment::PlaySound(const QString& path)
 {
-    // Played from the file without waiting; without an audio device Qt
-    // Multimedia stays silent.
-    sound_ = std::make_unique<QSoundEffect>();
-    sound_->setSource(QUrl::fromLocalFile(path));
-    sound_->play();
+    // Played from the file in the background, without waiting for a busy
+    // device; without an audio device it stays silent.
+    PlayWaveFile(path, kSoundAsync | kSoundNoDefault | kSoundNoWait);
 }
 
 LauncherEnvironment QtLauncherEnvironment::Environment()

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <memory>
 
-class QSoundEffect;
 
 namespace qm {
 
@@ -52,7 +51,6 @@ private:
     PortRunningCopies runningCopies_;
     SplashController splash_;
     GameProcess game_;
-    std::unique_ptr<QSoundEffect> sound_;
 };
 
 } // namespace qm

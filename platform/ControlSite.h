@@ -27,7 +27,9 @@ enum class CursorRole {
 enum SoundFlags : uint32_t {
     kSoundSync = 0x0000,
     kSoundAsync = 0x0001,     // return at once, play in the background
+    kSoundNoDefault = 0x0002, // a missing sound plays nothing (always so here)
     kSoundNoStop = 0x0010,    // do not cut off a sound that is playing
+    kSoundNoWait = 0x2000,    // do not wait for a busy device (never busy here: it is cut off)
     kSoundResource = 0x40004, // the name is a wave resource of the control module
 };
 

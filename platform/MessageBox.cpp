@@ -12,6 +12,12 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
+std::function<void()>& Before()
+{
+    static std::function<void()> before;
+    return before;
+}
+
 MessageAnswer DefaultAnswer(const MessageRequest& request)
 {
     if (request.defaultAnswer)
@@ -36,8 +42,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return std::exchange(Handler(), std::move(handler));
 }
 
+void SetBeforeMessageBox(std::function<void()> before)
+{
+    Before() = std::move(before);
+}
+
+void BeforeMessageBox()
+{
+    if (Before())
+        Before()();
+}
+
 MessageAnswer ShowMessageBox(const MessageRequest& request)
 {
+    BeforeMessageBox();
     if (Handler())
         return Handler()(request);
     std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());

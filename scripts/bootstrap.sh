@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb x11-apps imagemagick xdotool openbox
+  pulseaudio pulseaudio-utils
   fonts-dejavu-core
 )
 

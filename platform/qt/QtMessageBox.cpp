@@ -130,6 +130,7 @@ MessageAnswer AnswerOf(QMessageBox::StandardButton button)
 
 MessageAnswer ShowQtMessageBox(const MessageRequest& request, QWidget* parent)
 {
+    BeforeMessageBox();
     std::unique_ptr<QMessageBox> box = BuildMessageBox(request, parent);
     if (Runner())
         return AnswerOf(Runner()(*box));

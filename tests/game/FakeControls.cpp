@@ -53,7 +53,7 @@ void FakePuzzle::save(const QString& file)
     saves << file;
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        lSaveRc = -1;
+        lSaveRc = 1; // not opened
         return;
     }
     QTextStream(&out) << count << ' ' << lOriginalNumberOfPieces << ' ' << lFrontAlbumIndex << ' '

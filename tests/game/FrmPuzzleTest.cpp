@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +44,8 @@ protected:
         Touch(m_program.filePath("JHistory.html"), "<html><body>History</body></html>");
         m_previousBox = SetMessageBoxHandler([this](const MessageRequest& r) {
             m_boxes.push_back(r);
+            m_postedBeforeBox.push_back(m_posted);
+            m_visibleAtBox.push_back(m_window && m_window->isVisible());
             return MessageAnswer::Ignore;
         });
     }
@@ -121,6 +124,8 @@ protected:
     int64_t m_now = 5000;
     std::vector<std::pair<uint32_t, uint32_t>> m_posted;
     std::vector<MessageRequest> m_boxes;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> m_postedBeforeBox; // m_posted as each box showed
+    std::vector<bool> m_visibleAtBox;                                           // the main window as each box showed
     MessageBoxHandler m_previousBox;
 };
 
@@ -266,6 +271,32 @@ TEST_F(GameWindowTest, SplashClosesOnceWhenTheFirstPuzzleIsOnTheTable)
     EXPECT_EQ(Module().SplashWindow, 0u);
     W().mnuPuzzleItem_Click(3);
     EXPECT_EQ(m_posted.size(), 1u);
+}
+
+// The splash is topmost: it would cover a box shown before the first
+// puzzle, and the game would look hung behind it.
+TEST_F(GameWindowTest, TheSplashClosesBeforeAMissingLibraryIsReported)
+{
+    QTemporaryDir media;
+    FrmPuzzle window(Environment("/0001A2B3 MEDIAPATH " + media.path()));
+    EXPECT_FALSE(window.Load());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    const std::vector<std::pair<uint32_t, uint32_t>> closed { { 0x0001A2B3u, 30822u } };
+    EXPECT_EQ(m_postedBeforeBox[0], closed);
+    EXPECT_EQ(Module().SplashWindow, 0u);
+}
+
+TEST_F(GameWindowTest, TheSplashClosesBeforeAnErrorReportAndOnlyOnce)
+{
+    FrmPuzzle window(Environment("/0001A2B3"));
+    ASSERT_TRUE(window.Load());
+    EXPECT_TRUE(m_posted.empty());
+    ErrorReport(QStringLiteral("Overflow"), 6, QStringLiteral("Form_Activate"), QStringLiteral("frmPuzzle"));
+    ErrorReport(QStringLiteral("Overflow"), 6, QStringLiteral("Form_Activate"), QStringLiteral("frmPuzzle"));
+    ASSERT_EQ(m_boxes.size(), 2u);
+    const std::vector<std::pair<uint32_t, uint32_t>> closed { { 0x0001A2B3u, 30822u } };
+    EXPECT_EQ(m_postedBeforeBox[0], closed);
+    EXPECT_EQ(m_posted, closed);
 }
 
 TEST_F(GameWindowTest, WithoutASplashHandleNothingIsPosted)
@@ -617,6 +648,49 @@ TEST_F(GameWindowTest, ExitAndSaveMenuItemSavesPuzzleAndSettings)
     EXPECT_EQ(ReadSetting("TOTALPIECES"), "00000000006");
     EXPECT_EQ(ReadSetting("FIRSTUSAGE"), "TRUE");
 }
+
+// A save at exit that fails is told before the game goes; the files saved
+// before are left as they were.
+struct ExitSaveCase {
+    const char* name;
+    bool puzzleFails;
+    bool settingsFail;
+};
+
+class ExitSaveFailure : public GameWindowTest, public ::testing::WithParamInterface<ExitSaveCase> { };
+
+TEST_P(ExitSaveFailure, IsToldBeforeTheGameEnds)
+{
+    const ExitSaveCase& c = GetParam();
+    Start();
+    m_boxes.clear();
+    m_visibleAtBox.clear();
+    if (c.puzzleFails) {
+        ASSERT_TRUE(QDir().mkpath(SavePath())); // a folder where the file should go
+    }
+    if (c.settingsFail) { // a file where the settings' folder should be
+        Touch(m_settings.filePath("blocked"), "a file");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.filePath("blocked"));
+    }
+    W().mnuPuzzleItem_Click(11);
+    EXPECT_FALSE(W().isVisible());
+    if (!c.puzzleFails && !c.settingsFail) {
+        EXPECT_TRUE(m_boxes.empty());
+        return;
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_visibleAtBox[0]) << "the box comes before the window goes";
+    const std::string& text = m_boxes[0].text;
+    EXPECT_EQ(text.find("The puzzle could not be saved to:\n" + SavePath().toStdString()) != std::string::npos,
+              c.puzzleFails);
+    EXPECT_EQ(text.find("The settings could not be saved") != std::string::npos, c.settingsFail);
+    EXPECT_EQ(m_boxes[0].caption, "Quiltmark");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExitSaveFailure,
+    ::testing::Values(ExitSaveCase { "BothSaved", false, false }, ExitSaveCase { "PuzzleNotSaved", true, false },
+                      ExitSaveCase { "SettingsNotSaved", false, true }, ExitSaveCase { "NeitherSaved", true, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWindowTest, ExitAskedDuringAHintIsCarriedOutByTheNextTick)
 {

@@ -151,4 +151,47 @@ TEST_F(LauncherWithRealGame, FirstPuzzleClosesTheSplashASecondLauncherRaisesTheG
         ADD_FAILURE() << "message box: " << box.caption << ": " << box.text;
 }
 
+// A game that cannot find its picture library says so in a message box
+// before any puzzle is up: the splash goes first, so the box is not hidden
+// behind it. (Without that the splash would stay until the game ended.)
+TEST_F(LauncherWithRealGame, TheSplashGoesBeforeTheGamesMissingLibraryBox)
+{
+    QTemporaryDir media;
+    const QString script = folder + "QmPhotoNoLibrary";
+    qm::test::WriteFile(script, ("#!/bin/sh\nexec '" + kDist + "/QmPhoto' MEDIAPATH '" + media.path() + "' \"$@\"\n").toLocal8Bit());
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner));
+    qm::test::WriteFile(folder + "launcher.ini",
+                        "[Application]\nApplicationName=Quiltmark without a library\nWinClass=frmPuzzle\n"
+                        "WinText=Quiltmark\nProgramName=QmPhotoNoLibrary\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
+                        "MegRequired=1\n");
+    bool gameUpWhenSplashWent = false;
+    QDeadlineTimer deadline(30000);
+    QTimer driver;
+    driver.setInterval(50);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        const bool splashOff = Trace().contains("SplashOff");
+        if (!splashOff && !deadline.hasExpired())
+            return;
+        driver.stop();
+        // The game is still there, held by its box, when the splash goes.
+        const std::vector<pid_t> games = GamesStartedHere();
+        gameUpWhenSplashWent = splashOff && !games.empty();
+        for (const pid_t game : games)
+            ::kill(game, SIGTERM);
+    });
+    driver.start();
+
+    QtLauncherEnvironment real(folder + "launcher", log);
+    LauncherEnvironment env = real.Environment();
+    env.messageBox = [](const MessageRequest& request) {
+        ADD_FAILURE() << "launcher box: " << request.caption << ": " << request.text;
+        return MessageAnswer::Cancel;
+    };
+    env.closingDialog = [] { return 2; };
+    EXPECT_EQ(Launcher(env).Run({ "/Debug" }), 0);
+    EXPECT_TRUE(gameUpWhenSplashWent) << "the splash stayed over the game's message box";
+    const QStringList trace = Trace();
+    EXPECT_LT(trace.indexOf("SplashOff"), trace.indexOf("Process Exited"));
+}
+
 } // namespace
