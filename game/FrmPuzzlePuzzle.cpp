@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <algorithm>
+#include <limits>
+
 namespace qm::game {
 
 namespace {
@@ -315,8 +318,12 @@ void FrmPuzzle::tmrClock_Timer()
     const int64_t now = m_env.clockSeconds();
     if (now == m_lastClockSecond)
         return;
+    // The time read from the settings may be anything up to the largest
+    // number the settings hold: the clock stops there.
     if (m_lastClockSecond != 0)
-        CurrentSeconds += static_cast<int32_t>(now - m_lastClockSecond);
+        CurrentSeconds = static_cast<int32_t>(std::clamp<int64_t>(int64_t(CurrentSeconds) + (now - m_lastClockSecond),
+                                                                  std::numeric_limits<int32_t>::min(),
+                                                                  std::numeric_limits<int32_t>::max()));
     m_lastClockSecond = now;
     m_labTime->setText(FormatClock(CurrentSeconds));
     FitStatusBar();
