@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the full build with ctest, the pure
-# libraries again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzzer for a bounded time on a seed corpus made by the tests' writers.
+# Sets up, builds and runs every test: the full build with ctest, the full
+# build again under AddressSanitizer and UndefinedBehaviorSanitizer with
+# ctest (the game, the launcher and the tools that tests start run checked
+# too), and each fuzzer for a bounded time on a seed corpus made by the
+# tests' writers.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,9 +14,25 @@ echo "== build and test"
 QM_BUILD_DIR=build bash scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
-echo "== pure libraries under ASan and UBSan"
-QM_BUILD_DIR=build-asan bash scripts/build.sh -DQM_PURE_ONLY=ON -DQM_SANITIZE=ON
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+echo "== everything under ASan and UBSan"
+QM_BUILD_DIR=build-asan-full bash scripts/build.sh -DQM_SANITIZE=ON
+reports=build-asan-full/sanitizer-reports
+rm -rf "$reports"
+(
+  source scripts/sanitizer-env.sh "$reports"
+  cd build-asan-full && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+) || status=$?
+# A program that a test started may have failed a check without the test
+# noticing: every report counts.
+if [ -n "$(ls -A "$reports" 2>/dev/null)" ]; then
+  for report in "$reports"/*; do
+    echo "-- $report"
+    cat "$report"
+  done
+  echo "sanitizer reports in $reports"
+  exit 1
+fi
+[ "${status:-0}" -eq 0 ] || exit "$status"
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzzers"
