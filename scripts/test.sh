@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the full build with ctest, the full
-# build again under AddressSanitizer and UndefinedBehaviorSanitizer with
-# ctest (the game, the launcher and the tools that tests start run checked
-# too), and each fuzzer for a bounded time on a seed corpus made by the
-# tests' writers.
+# Sets up, builds and runs every test: the full build with the end-to-end
+# tests of the shipped programs, the full build again under
+# AddressSanitizer and UndefinedBehaviorSanitizer with every test (the
+# game, the launcher and the tools that tests start run checked too), and
+# each fuzzer for a bounded time on a seed corpus made by the tests'
+# writers. The whole suite runs once, in the checked build: two full runs
+# and two full builds do not fit the time CI has.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/bootstrap.sh
 jobs=$(nproc)
 
-echo "== build and test"
+echo "== build, and the shipped programs end to end"
 QM_BUILD_DIR=build bash scripts/build.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" -R "LauncherEndToEnd|LauncherWithRealGame")
 
-echo "== everything under ASan and UBSan"
+echo "== everything under ASan and UBSan, every test"
 QM_BUILD_DIR=build-asan-full bash scripts/build.sh -DQM_SANITIZE=ON
 reports=build-asan-full/sanitizer-reports
 rm -rf "$reports"
