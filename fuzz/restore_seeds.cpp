@@ -1,6 +1,7 @@
-// Writes save files of the small puzzle of restore_fuzzer into the folder
-// given as the first argument: fresh puzzles of both sides and plain
-// colours, and one played a little with user data.
+// Writes save files of the puzzles of restore_fuzzer into the folder given
+// as the first argument: small fresh puzzles of both sides and plain
+// colours, one played a little with user data, and a puzzle of every level
+// of the game as it starts and after some pieces were put in place.
 #include "RestorePuzzle.h"
 
 #include "diecut/DieCut.h"
@@ -47,5 +48,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < 4; ++i)
         played->setLAssembleOnePiece(1);
     save(*played);
+
+    for (int32_t level = 0; level < diegen::kLevelCount; ++level) {
+        auto control = puzzle.LevelControl(diegen::Level(level));
+        control->setLStartUp(1);
+        if (!control->IsLoaded())
+            std::fprintf(stderr, "restore_seeds: level %d did not start\n", level);
+        save(*control);
+        for (int i = 0; i < 5; ++i)
+            control->setLAssembleOnePiece(1);
+        save(*control);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <limits>
 
 namespace qm::game {
 
@@ -384,8 +385,12 @@ void PuzzleSession::ClockTick()
     const int64_t now = m_surroundings.clockSeconds();
     if (now == m_lastClockSecond)
         return;
+    // The time read from the settings may be anything up to the largest
+    // number the settings hold: the clock stops there.
     if (m_lastClockSecond != 0)
-        CurrentSeconds += static_cast<int32_t>(now - m_lastClockSecond);
+        CurrentSeconds = static_cast<int32_t>(std::clamp<int64_t>(int64_t(CurrentSeconds) + (now - m_lastClockSecond),
+                                                                  std::numeric_limits<int32_t>::min(),
+                                                                  std::numeric_limits<int32_t>::max()));
     m_lastClockSecond = now;
     m_window.ShowTime(FormatClock(CurrentSeconds));
     m_window.FitStatusBar();

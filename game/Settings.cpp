@@ -92,8 +92,12 @@ int32_t ParseLenientNumber(const QString& text)
 
 WindowSettings ReadSettings()
 {
-    const auto store = OpenSettingsStore();
-    const auto read = [&](const char* key) { return store->value(QLatin1String(key), QString()).toString(); };
+    return ReadSettings(*OpenSettingsStore());
+}
+
+WindowSettings ReadSettings(const QSettings& store)
+{
+    const auto read = [&](const char* key) { return store.value(QLatin1String(key), QString()).toString(); };
     ModuleState& m = Module();
     WindowSettings window;
 
@@ -114,11 +118,15 @@ WindowSettings ReadSettings()
 
 bool WriteSettings(const WindowSettings& window)
 {
+    return WriteSettings(*OpenSettingsStore(), window);
+}
+
+bool WriteSettings(QSettings& store, const WindowSettings& window)
+{
     ModuleState& m = Module();
     if (m.PuzzleLevel < 0 || m.PuzzleLevel > 4)
         m.PuzzleLevel = 0;
-    const auto store = OpenSettingsStore();
-    const auto write = [&](const char* key, const QString& value) { store->setValue(QLatin1String(key), value); };
+    const auto write = [&](const char* key, const QString& value) { store.setValue(QLatin1String(key), value); };
     write("FIRSTUSAGE", QStringLiteral("TRUE"));
     write("SAVED", QStringLiteral("TRUE"));
     write("PUZZLELEVEL", FormatSignedDecimal(m.PuzzleLevel));
@@ -133,8 +141,8 @@ bool WriteSettings(const WindowSettings& window)
     write("TIMER", TrueFalse(window.Timer));
     write("TIMEUSED", FormatZeroPadded(window.TimeUsed, 9));
     // The store replaces its file whole, or leaves the old one.
-    store->sync();
-    return store->status() == QSettings::NoError;
+    store.sync();
+    return store.status() == QSettings::NoError;
 }
 
 void GetSettings(SettingsWindow& window)

@@ -38,9 +38,11 @@ QString ReadSetting(const QString& key);
 
 // Reads every setting into the module state and returns the window's part.
 WindowSettings ReadSettings();
+WindowSettings ReadSettings(const QSettings& store); // from the store's current group
 // Writes every setting from the module state and the window's part; a level
 // outside 0 to 4 is reset to 0 first.
 bool WriteSettings(const WindowSettings& window); // false: not written, the old file stays
+bool WriteSettings(QSettings& store, const WindowSettings& window);
 
 // The same, applied to and taken from the main window.
 void GetSettings(SettingsWindow& window);

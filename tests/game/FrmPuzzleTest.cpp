@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qm::game {
 namespace {
 
@@ -634,6 +636,25 @@ TEST_F(GameWindowTest, ShortcutsOfADisabledMenuDoNothingDuringACut)
     EXPECT_EQ(m_puzzle->assembles, 0);
     EXPECT_EQ(W().Session().BusyCount(), 0);
     EXPECT_TRUE(W().PuzzleMenu()->menuAction()->isEnabled());
+}
+
+TEST_F(GameWindowTest, TheClockOfARestoredPuzzleStopsAtItsLargestTime)
+{
+    {
+        QFile file(SavePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("17 40 6 4 6 9 23 1 2 3000 3000 992\n");
+    }
+    Module().SettingsSection = "Test Quilts";
+    OpenSettingsStore()->setValue("TIMEUSED", "2147483640");
+    Start();
+    ASSERT_TRUE(W().Session().ClockRunning());
+    Tick(0);
+    Tick(5);
+    Tick(5);
+    EXPECT_EQ(W().LabTime()->text(), PuzzleSession::FormatClock(std::numeric_limits<int32_t>::max()));
+    W().mnuPuzzleItem_Click(11);
+    EXPECT_EQ(ReadSetting("TIMEUSED"), "2147483647");
 }
 
 TEST_F(GameWindowTest, ExitAndSaveMenuItemSavesPuzzleAndSettings)

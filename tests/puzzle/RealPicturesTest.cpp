@@ -37,11 +37,7 @@ Picture15 GeneratedDie(diegen::Level level, int32_t& pieces)
 {
     const diegen::GeneratedDie made = diegen::GenerateDie({ 640, 480, level, 21, 0, 0 });
     pieces = made.pieceCount;
-    Picture15 die = Plain(640, 480, 0);
-    for (int32_t y = 0; y < 480; ++y)
-        for (int32_t x = 0; x < 640; ++x)
-            die.At(x, y) = made.image.At(x, y);
-    return die;
+    return FromDie(made.image);
 }
 
 class RealPictures : public PuzzleFixture, public ::testing::WithParamInterface<diegen::Level> { };
