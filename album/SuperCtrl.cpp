@@ -1,6 +1,6 @@
 #include "album/SuperCtrl.h"
-#include "platform/HandleTable.h"
 #include "platform/AbandonedCall.h"
+#include "platform/HandleTable.h"
 #include "platform/WindowSurface.h"
 
 #include <algorithm>
@@ -22,18 +22,15 @@ constexpr int32_t kStripLength = 1000;
 // not start a second one.
 int g_fetchGuard = 0;
 
-QString NameFrom(const char* buffer)
-{
-    return QString::fromLocal8Bit(buffer);
-}
+QString NameFrom(const char* buffer) { return QString::fromLocal8Bit(buffer); }
 
 } // namespace
 
 // A DIB whose library-allocated buffers are freed with the context.
 class CSuperCtrl::OwnedDib {
 public:
-    explicit OwnedDib(RenderContext* context) : m_context(context) { }
-    OwnedDib(OwnedDib&& other) noexcept : m_context(other.m_context), m_dib(std::exchange(other.m_dib, {})) { }
+    explicit OwnedDib(RenderContext* context) : m_context(context) {}
+    OwnedDib(OwnedDib&& other) noexcept : m_context(other.m_context), m_dib(std::exchange(other.m_dib, {})) {}
     OwnedDib& operator=(OwnedDib&& other) noexcept
     {
         if (this != &other) {
@@ -173,20 +170,11 @@ int CSuperCtrl::lPictureYsize() const
     return height;
 }
 
-int CSuperCtrl::lNumberOfAlbums() const
-{
-    return RenderAlbumGetNumAlbums(Context(), m_library);
-}
+int CSuperCtrl::lNumberOfAlbums() const { return RenderAlbumGetNumAlbums(Context(), m_library); }
 
-int CSuperCtrl::lNumberOfPictures() const
-{
-    return RenderAlbumGetNumPics(Context(), m_library, m_album);
-}
+int CSuperCtrl::lNumberOfPictures() const { return RenderAlbumGetNumPics(Context(), m_library, m_album); }
 
-int CSuperCtrl::lPaletteHandle() const
-{
-    return m_paletteOverride != 0 ? m_paletteOverride : m_libraryPaletteToken;
-}
+int CSuperCtrl::lPaletteHandle() const { return m_paletteOverride != 0 ? m_paletteOverride : m_libraryPaletteToken; }
 
 Palette* CSuperCtrl::ControlPalette() const
 {
@@ -199,10 +187,7 @@ Palette* CSuperCtrl::ControlPalette() const
     return m_libraryPalette;
 }
 
-int CSuperCtrl::lGetBitmapType() const
-{
-    return RenderGetBitmapType();
-}
+int CSuperCtrl::lGetBitmapType() const { return RenderGetBitmapType(); }
 
 void CSuperCtrl::setLFetchPictureCacheSize(int size)
 {

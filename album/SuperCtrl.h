@@ -51,33 +51,33 @@ public:
 
     // --- Properties; setters marked "ignored" accept any value and keep nothing ---
     int lSuperHandle() const { return m_contextToken; }
-    void setLSuperHandle(int) { }
+    void setLSuperHandle(int) {}
     int lMcoHandle() const { return m_libraryToken; }
-    void setLMcoHandle(int) { }
+    void setLMcoHandle(int) {}
     QString sMcoName() const { return m_mcoName; }
     void setSMcoName(const QString& name);
     int lAlbumIndex() const { return m_album; }
     void setLAlbumIndex(int index) { m_album = index; }
     QString sAlbumDescription() const;
-    void setSAlbumDescription(const QString&) { }
+    void setSAlbumDescription(const QString&) {}
     int lPictureIndex() const { return m_picture; }
     void setLPictureIndex(int index) { m_picture = index; }
     QString sPictureDescription() const;
-    void setSPictureDescription(const QString&) { }
+    void setSPictureDescription(const QString&) {}
     int lFetchPicture() const { return 0; }
     void setLFetchPicture(int window);
     int lPictureXsize() const;
-    void setLPictureXsize(int) { }
+    void setLPictureXsize(int) {}
     int lPictureYsize() const;
-    void setLPictureYsize(int) { }
+    void setLPictureYsize(int) {}
     int lNumberOfAlbums() const;
-    void setLNumberOfAlbums(int) { }
+    void setLNumberOfAlbums(int) {}
     int lNumberOfPictures() const;
-    void setLNumberOfPictures(int) { }
+    void setLNumberOfPictures(int) {}
     int lPaletteHandle() const;
     void setLPaletteHandle(int token) { m_paletteOverride = token; }
     int lGetBitmapType() const;
-    void setLGetBitmapType(int) { }
+    void setLGetBitmapType(int) {}
     int lFetchPictureCacheSize() const { return m_cacheSize; }
     void setLFetchPictureCacheSize(int size);
 

@@ -5,8 +5,8 @@
 #include "diecut/DieCut.h"
 #include "fixtures/LibraryHost.h"
 #include "platform/HandleTable.h"
-#include "platform/NullControlSite.h"
 #include "platform/MemoryDeviceContext.h"
+#include "platform/NullControlSite.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
 
@@ -26,7 +26,7 @@ public:
     puzzle::CQvrPuzleCtrl* paintTo = nullptr;
     std::unique_ptr<MemoryDeviceContext> screen;
 
-    BenchSite() : NullControlSite(true, { 0, 0, 1900, 1000 }) { }
+    BenchSite() : NullControlSite(true, { 0, 0, 1900, 1000 }) {}
     void Refresh(const Rect* rect) override
     {
         if (paintTo && screen)
@@ -51,7 +51,9 @@ inline void PutStraightAt(puzzle::CQvrPuzleCtrl& control, CPiece* piece, Point a
 inline CPiece* PieceNear120AloneInTheLane(puzzle::CQvrPuzleCtrl& control)
 {
     CPiece* piece = nullptr;
-    const auto miss = [](const CPiece& p) { return std::abs(p.rcDie.Width() - 120) + std::abs(p.rcDie.Height() - 120); };
+    const auto miss = [](const CPiece& p) {
+        return std::abs(p.rcDie.Width() - 120) + std::abs(p.rcDie.Height() - 120);
+    };
     for (CPiece& p : *control.DieCut())
         if (!piece || miss(p) < miss(*piece))
             piece = &p;

@@ -28,7 +28,8 @@ std::vector<std::vector<uint32_t>> PhotographRows()
     std::vector<std::vector<uint32_t>> rows(kHeight, std::vector<uint32_t>(kWidth));
 #ifdef QT_GUI_LIB
     // The bundled photographs lie in data/photos of the source tree.
-    const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "photos" / "colourful-cups.jpg";
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "photos" / "colourful-cups.jpg";
     const QImage photo = QImage(QString::fromStdString(path.string()))
                              .scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_RGB32);
@@ -40,7 +41,8 @@ std::vector<std::vector<uint32_t>> PhotographRows()
 #else
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            rows[size_t(y)][size_t(x)] = uint32_t(x * 255 / kWidth) << 16 | uint32_t(y * 255 / kHeight) << 8 | uint32_t((x + y) % 256);
+            rows[size_t(y)][size_t(x)] =
+                uint32_t(x * 255 / kWidth) << 16 | uint32_t(y * 255 / kHeight) << 8 | uint32_t((x + y) % 256);
 #endif
     return rows;
 }

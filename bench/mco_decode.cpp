@@ -102,8 +102,8 @@ void DecodeInMemory(benchmark::State& state)
     const Photo& photo = ThePhoto();
     std::vector<uint16_t> bits(size_t(kWidth) * kHeight);
     for (auto _ : state) {
-        if (qm::render::DecodeR16c(photo.codes.data(), photo.codes.size(), kWidth, kHeight, bits.data(), kWidth) !=
-            RENDER_OK)
+        if (qm::render::DecodeR16c(photo.codes.data(), photo.codes.size(), kWidth, kHeight, bits.data(), kWidth)
+            != RENDER_OK)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(bits.data());
         benchmark::ClobberMemory();

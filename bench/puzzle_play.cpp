@@ -6,11 +6,11 @@
 //  - save and restore of a 1000-piece puzzle on a 1920 x 1080 die: the file
 //    size, the save, the whole restore (pictures, die section, scene) and
 //    beside it the die section alone.
+#include "bench/PuzzleBench.h"
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
-#include "bench/PuzzleBench.h"
-#include "platform/HandleTable.h"
 #include "platform/ControlSite.h"
+#include "platform/HandleTable.h"
 #include "platform/MemoryDeviceContext.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
@@ -26,14 +26,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using namespace qm;
-
 
 using Host = bench::LibraryHost;
 using bench::BenchSite;
@@ -119,7 +118,8 @@ void DragInTurnMode(benchmark::State& state)
         }
         Point at = *grip;
         for (int i = 1; i <= kMoves; ++i) {
-            at = { grip->x + 1600 * i / kMoves, grip->y - int32_t(std::lround(150 * std::sin(3.1415926536 * i / kMoves))) };
+            at = { grip->x + 1600 * i / kMoves,
+                   grip->y - int32_t(std::lround(150 * std::sin(3.1415926536 * i / kMoves))) };
             control.OnMouseMove(1, at);
         }
         turned += control.Held()->nAngle != 0;

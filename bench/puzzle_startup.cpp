@@ -7,11 +7,11 @@
 //    repaint of its dirty rectangle through the in-memory device, for pieces
 //    of 120 x 120 and 400 x 400 (goal: under 1.67 ms, a tenth of a 60 Hz
 //    frame).
+#include "bench/PuzzleBench.h"
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
-#include "bench/PuzzleBench.h"
-#include "platform/HandleTable.h"
 #include "platform/ControlSite.h"
+#include "platform/HandleTable.h"
 #include "platform/MemoryDeviceContext.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
@@ -20,15 +20,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 
 namespace {
 
 using namespace qm;
-
 
 using Host = bench::LibraryHost;
 using bench::BenchSite;
@@ -47,21 +46,18 @@ test::Picture15 GeneratedDie()
 const test::TempLibrary& StartUpLibrary()
 {
     static const test::TempLibrary library({ {
-        GeneratedDie(),                              // about 300 pieces
-        test::Landscape(1900, 1000, 3),              // table
-        test::Landscape(800, 600, 1),                // front
-        test::Landscape(800, 600, 2),                // back
-        test::JigsawDie(1200, 1200, 12, 12, 5),      // pieces of about 120 x 120
-        test::Landscape(1200, 1200, 4),              // their picture
-        test::JigsawDie(1200, 1200, 4, 4, 5),        // pieces of about 400 x 400
+        GeneratedDie(),                         // about 300 pieces
+        test::Landscape(1900, 1000, 3),         // table
+        test::Landscape(800, 600, 1),           // front
+        test::Landscape(800, 600, 2),           // back
+        test::JigsawDie(1200, 1200, 12, 12, 5), // pieces of about 120 x 120
+        test::Landscape(1200, 1200, 4),         // their picture
+        test::JigsawDie(1200, 1200, 4, 4, 5),   // pieces of about 400 x 400
     } });
     return library;
 }
 
-void UseDisplay(const char* display)
-{
-    setenv("QUILTMARK_DISPLAY", display, 1);
-}
+void UseDisplay(const char* display) { setenv("QUILTMARK_DISPLAY", display, 1); }
 
 // This thread's processor time in seconds: the machine is shared, so the
 // stages are measured in the time the start-up itself ran.

@@ -9,9 +9,9 @@
 //  - the memory a window holding a 300-piece puzzle of 800 x 600 on a
 //    1900 x 1000 table takes: the heap grown by building it and painting it
 //    once (the window's backing store, the scene, the pictures, the pile).
+#include "bench/PuzzleBench.h"
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
-#include "bench/PuzzleBench.h"
 #include "platform/HandleTable.h"
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"

@@ -54,10 +54,7 @@ void ClearMarks(const DieView& die)
     }
 }
 
-int64_t Area(const Rect& rc)
-{
-    return int64_t(rc.right - rc.left) * (rc.bottom - rc.top);
-}
+int64_t Area(const Rect& rc) { return int64_t(rc.right - rc.left) * (rc.bottom - rc.top); }
 
 // Grows rc to hold (x, y) the way the design does, which for a rectangle
 // that started as one pixel of the region gives its bounding box.
@@ -97,10 +94,7 @@ void CDieCut::StoreDie(DibRecord* die, uint16_t frontFill, uint16_t backFill, Di
 // ---------------------------------------------------------------------------
 // 2. The pile
 
-CDieCut::~CDieCut()
-{
-    RemoveAll();
-}
+CDieCut::~CDieCut() { RemoveAll(); }
 
 void CDieCut::LinkBelow(CPiece* piece, CPiece* above)
 {
@@ -383,8 +377,8 @@ int32_t RawAngle(const DieRandom& random, int32_t x, int32_t y, int32_t tableWid
     const int row = y < kMargin ? 0 : y > tableHeight - kMargin ? 2 : 1;
     // {modulus, offset} by [column][row]: top, middle, bottom.
     static constexpr std::array<std::array<std::pair<int32_t, int32_t>, 3>, 3> kZones { {
-        { { { 45, -22 }, { 90, -90 }, { 45, -112 } } },  // left
-        { { { 90, 0 }, { 360, 0 }, { 90, -180 } } },     // middle
+        { { { 45, -22 }, { 90, -90 }, { 45, -112 } } },   // left
+        { { { 90, 0 }, { 360, 0 }, { 90, -180 } } },      // middle
         { { { 45, -292 }, { 90, -270 }, { 45, -202 } } }, // right
     } };
     const auto [modulus, offset] = kZones[column][row];
@@ -508,10 +502,7 @@ void EncodeRecord(const CPiece& piece, unsigned char* p)
     PutI32(p, piece.bFaceUp);
 }
 
-bool InRange(int32_t v, int32_t low, int32_t high)
-{
-    return v >= low && v < high;
-}
+bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v < high; }
 
 } // namespace
 
@@ -590,8 +581,9 @@ bool CDieCut::IsRestorable(const CPiece& p) const
     const Rect& t = p.rcTable;
     return d.left >= 0 && d.left <= d.right && d.right < 3000 && d.right <= m_dieWidth && d.top >= 0
         && d.top <= d.bottom && d.bottom < 3000 && d.bottom <= m_dieHeight && t.left >= -2000 && t.left <= t.right
-        && t.right < 3000 && t.top >= -2000 && t.top <= t.bottom && t.bottom < 3000 && InRange(p.ptAnchor.x, -2000, 3000)
-        && InRange(p.ptAnchor.y, -2000, 3000) && p.nAngle >= 0 && p.nAngle <= 360 && p.wColor <= kFrameColour;
+        && t.right < 3000 && t.top >= -2000 && t.top <= t.bottom && t.bottom < 3000
+        && InRange(p.ptAnchor.x, -2000, 3000) && InRange(p.ptAnchor.y, -2000, 3000) && p.nAngle >= 0 && p.nAngle <= 360
+        && p.wColor <= kFrameColour;
 }
 
 bool CDieCut::WriteDieSection(std::ostream& out) const

@@ -74,8 +74,8 @@ public:
     // Frees every record; the pile is empty afterwards.
     void RemoveAll();
 
-    CPiece* Top() const { return m_sentinel.pNext; }     // Sentinel() when empty
-    CPiece* Bottom() const { return m_sentinel.pPrev; }  // Sentinel() when empty
+    CPiece* Top() const { return m_sentinel.pNext; }    // Sentinel() when empty
+    CPiece* Bottom() const { return m_sentinel.pPrev; } // Sentinel() when empty
     const CPiece* Sentinel() const { return &m_sentinel; }
     bool IsEmpty() const { return m_sentinel.pNext == &m_sentinel; }
     int32_t Count() const;
@@ -93,11 +93,30 @@ public:
         explicit Iterator(CPiece* p) : m_p(p) {}
         CPiece& operator*() const { return *m_p; }
         CPiece* operator->() const { return m_p; }
-        Iterator& operator++() { m_p = m_p->pNext; return *this; }
-        Iterator operator++(int) { Iterator old = *this; ++*this; return old; }
-        Iterator& operator--() { m_p = m_p->pPrev; return *this; }
-        Iterator operator--(int) { Iterator old = *this; --*this; return old; }
+        Iterator& operator++()
+        {
+            m_p = m_p->pNext;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator old = *this;
+            ++*this;
+            return old;
+        }
+        Iterator& operator--()
+        {
+            m_p = m_p->pPrev;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator old = *this;
+            --*this;
+            return old;
+        }
         friend bool operator==(const Iterator&, const Iterator&) = default;
+
     private:
         CPiece* m_p = nullptr;
     };
@@ -114,11 +133,11 @@ public:
 private:
     CPiece m_sentinel; // only its links are used: pNext = top, pPrev = bottom
 public:
-    DibRecord* pDie = nullptr;   // not owned; must outlive the CDieCut
-    int32_t nDiePitch = 0;       // die row pitch in 16-bit elements
-    uint16_t wFrontFill = 0;     // solid colour instead of the front picture; 0 = the picture
-    uint16_t wBackFill = 0;      // solid colour instead of the back picture; 0 = the picture
-    int32_t nCutPixels = 0;      // die pixels assigned to pieces so far (progress of a cut)
+    DibRecord* pDie = nullptr; // not owned; must outlive the CDieCut
+    int32_t nDiePitch = 0;     // die row pitch in 16-bit elements
+    uint16_t wFrontFill = 0;   // solid colour instead of the front picture; 0 = the picture
+    uint16_t wBackFill = 0;    // solid colour instead of the back picture; 0 = the picture
+    int32_t nCutPixels = 0;    // die pixels assigned to pieces so far (progress of a cut)
 
     // Die size from its header; 0 x 0 when the die is not a usable 16-bit
     // bottom-up DIB (then both constructors leave the pile empty).

@@ -16,10 +16,10 @@ namespace qm {
 class DieImage {
 public:
     DieImage(int32_t width, int32_t height, uint16_t fill = 0)
-        : m_width(width)
-        , m_height(height)
-        , m_pitch(static_cast<int32_t>(render::PitchPixels(16, width)))
-        , m_pixels(size_t(m_pitch) * size_t(height), fill)
+        : m_width(width),
+          m_height(height),
+          m_pitch(static_cast<int32_t>(render::PitchPixels(16, width))),
+          m_pixels(size_t(m_pitch) * size_t(height), fill)
     {
         // Laid out like the library's header blocks: a tag, then the header.
         std::memcpy(m_block.data(), "xbmp", 4);

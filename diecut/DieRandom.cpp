@@ -13,9 +13,6 @@ DieRandom MakeSeededDieRandom(uint32_t seed)
     };
 }
 
-DieRandom MakeTimeSeededDieRandom()
-{
-    return MakeSeededDieRandom(static_cast<uint32_t>(std::time(nullptr)));
-}
+DieRandom MakeTimeSeededDieRandom() { return MakeSeededDieRandom(static_cast<uint32_t>(std::time(nullptr))); }
 
 } // namespace qm

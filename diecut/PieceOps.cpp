@@ -3,8 +3,8 @@
 // into one by repainting their patches of the die.
 #include "diecut/DieCut.h"
 #include "diecut/RotateBlit.h"
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace qm {
@@ -12,21 +12,12 @@ namespace {
 
 constexpr double kPi = 3.1415926536;
 
-double Radians(int32_t degrees)
-{
-    return degrees * kPi * (1.0 / 180.0);
-}
+double Radians(int32_t degrees) { return degrees * kPi * (1.0 / 180.0); }
 
-int32_t RoundHalfUp(double v)
-{
-    return static_cast<int32_t>(std::floor(v + 0.5));
-}
+int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
 // How far the edge lies from the piece, down and to the right on the table.
-int32_t EdgeOffset(int32_t edgeMode)
-{
-    return edgeMode == 1 ? 1 : edgeMode == 2 ? 2 : 0;
-}
+int32_t EdgeOffset(int32_t edgeMode) { return edgeMode == 1 ? 1 : edgeMode == 2 ? 2 : 0; }
 
 } // namespace
 
@@ -53,8 +44,8 @@ void CDieCut::DrawPiece(DibRecord* front, DibRecord* back, DibRecord* destinatio
         RotateBlit(*side, *pDie, piece->rcDie, piece->wColor, *destination, shifted, angle, clip, nullptr,
                    piece->bFaceUp, 0, edgeMode == 1 ? edgeColour1 : edgeColour2);
     }
-    const bool drawn = RotateBlit(*side, *pDie, piece->rcDie, piece->wColor, *destination, piece->ptAnchor, angle,
-                                  clip, &piece->rcTable, piece->bFaceUp, track, sideFill);
+    const bool drawn = RotateBlit(*side, *pDie, piece->rcDie, piece->wColor, *destination, piece->ptAnchor, angle, clip,
+                                  &piece->rcTable, piece->bFaceUp, track, sideFill);
     // Only a rectangle that was just tracked is widened; pictures that could
     // not be drawn leave rcTable as it was instead of growing it at every call.
     if (track && drawn) {

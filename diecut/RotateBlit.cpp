@@ -59,7 +59,7 @@ BlitPath InitialPath()
     return value && std::strcmp(value, "1") == 0 ? BlitPath::Reference : BlitPath::Fast;
 }
 
-std::atomic<BlitPath> g_path{ InitialPath() };
+std::atomic<BlitPath> g_path { InitialPath() };
 
 // One pixel of the walk along the top edge.
 struct Entry {
@@ -70,9 +70,9 @@ struct Entry {
 // Pixels of one walk in walking order, gap pixels included. Arrays grow to
 // the largest piece seen and are reused.
 struct OpList {
-    std::vector<Entry> entries;     // read by the inner loops
-    std::vector<int32_t> xs;        // table offsets, monotone in walking order; kept
-    std::vector<int32_t> ys;        // only when clipping or tracking bounds
+    std::vector<Entry> entries;         // read by the inner loops
+    std::vector<int32_t> xs;            // table offsets, monotone in walking order; kept
+    std::vector<int32_t> ys;            // only when clipping or tracking bounds
     std::vector<int32_t> firstAtColumn; // [c]: the first entry whose column is c or more
     int32_t size = 0;
 
@@ -88,8 +88,7 @@ struct OpList {
         }
         size = 0;
     }
-    template <bool Positions>
-    void Add(int32_t x, int32_t y, int32_t dest, int32_t source)
+    template <bool Positions> void Add(int32_t x, int32_t y, int32_t dest, int32_t source)
     {
         entries[size] = { dest, source };
         if constexpr (Positions) {
@@ -137,8 +136,7 @@ struct Program {
 // destination, a second error term for the source column. The table
 // positions of the pixels are stored only where clipping or bounds tracking
 // will look them up: an unclipped, untracked draw is the common case.
-template <bool Positions>
-void BuildProgram(const BlitSetup& s, Program& program)
+template <bool Positions> void BuildProgram(const BlitSetup& s, Program& program)
 {
     const blit::Edge& t = s.top;
     const int64_t pitch = s.destination.pitch;
@@ -149,7 +147,7 @@ void BuildProgram(const BlitSetup& s, Program& program)
     const bool gaps = s.left.Minor() != 0;
     const bool gapYFirst = s.left.sx == t.sx;
     // A program with positions serves a call without them too.
-    Program::Key key{ t, s.w1, pitch, s.source.pitch, gaps, gapYFirst, true };
+    Program::Key key { t, s.w1, pitch, s.source.pitch, gaps, gapYFirst, true };
     if (key == program.key)
         return;
     key.positions = Positions;
@@ -301,8 +299,8 @@ private:
     uint64_t Word64(const uint16_t* row) const
     {
 #if defined(__SSE2__)
-        return Mask16(row, m_lanes) | Mask16(row + 16, m_lanes) << 16 | Mask16(row + 32, m_lanes) << 32 |
-               Mask16(row + 48, m_lanes) << 48;
+        return Mask16(row, m_lanes) | Mask16(row + 16, m_lanes) << 16 | Mask16(row + 32, m_lanes) << 32
+            | Mask16(row + 48, m_lanes) << 48;
 #else
         return MaskWord(row, 64, m_colour);
 #endif
@@ -336,8 +334,7 @@ struct Line {
     int64_t source; // source element of the line's first pixel
 };
 
-template <class Pixel>
-struct Target {
+template <class Pixel> struct Target {
     Pixel* dest;
     const Pixel* source;
     Pixel fill;
@@ -419,8 +416,8 @@ template <class Pixel, bool Fill>
 // when there are no bounds to track. Pixels outside the mask are written
 // back unchanged; every one lies inside the clip.
 template <class Pixel, bool Fill, int DestStep, int DieStep>
-[[gnu::always_inline]] inline void SelectRow(const Target<Pixel>& t, uint16_t colour, const uint16_t* die,
-                                             int64_t dest, int64_t source, int32_t lo, int32_t hi)
+[[gnu::always_inline]] inline void SelectRow(const Target<Pixel>& t, uint16_t colour, const uint16_t* die, int64_t dest,
+                                             int64_t source, int32_t lo, int32_t hi)
 {
     Pixel* out = t.dest + dest;
     const Pixel* in = t.source + source;
@@ -489,10 +486,11 @@ void RunList(Target<Pixel>& t, const OpList& list, int64_t straightStride, const
         if (from >= to)
             continue;
         if (straightStride != 0)
-            WriteStraight<Pixel, Fill>(t.dest + (line.dest + from * straightStride), t.source + (line.source + from), t.fill,
-                                       straightStride, to - from);
+            WriteStraight<Pixel, Fill>(t.dest + (line.dest + from * straightStride), t.source + (line.source + from),
+                                       t.fill, straightStride, to - from);
         else
-            WriteEntries<Pixel, Fill>(t.dest + line.dest, t.source + line.source, t.fill, list.entries.data(), from, to);
+            WriteEntries<Pixel, Fill>(t.dest + line.dest, t.source + line.source, t.fill, list.entries.data(), from,
+                                      to);
     }
     if constexpr (Track) {
         if (last >= 0) {
@@ -537,11 +535,9 @@ template <class Pixel, bool Fill, int N>
 // one: a line whose die row is one run of piece pixels joins the group of
 // the lines before it when it is of their kind; any other line is drawn on
 // its own after the group.
-template <class Pixel, bool Fill>
-class LineGroup {
+template <class Pixel, bool Fill> class LineGroup {
 public:
-    LineGroup(Target<Pixel>& t, const Program& program, const blit::Edge& top)
-        : m_t(t), m_program(program), m_top(top)
+    LineGroup(Target<Pixel>& t, const Program& program, const blit::Edge& top) : m_t(t), m_program(program), m_top(top)
     {
     }
 
@@ -581,10 +577,17 @@ public:
         if (m_count < 2 || lo >= hi)
             lo = hi = 0; // nothing shared: each line on its own
         switch (lo < hi ? m_count : 0) {
-        case 2: WriteShared<2>(entries, lo, hi); break;
-        case 3: WriteShared<3>(entries, lo, hi); break;
-        case 4: WriteShared<4>(entries, lo, hi); break;
-        default: break;
+        case 2:
+            WriteShared<2>(entries, lo, hi);
+            break;
+        case 3:
+            WriteShared<3>(entries, lo, hi);
+            break;
+        case 4:
+            WriteShared<4>(entries, lo, hi);
+            break;
+        default:
+            break;
         }
         for (int32_t j = 0; j < m_count; ++j) {
             const Member& m = m_members[j];
@@ -608,8 +611,7 @@ private:
         int32_t lo, hi; // the entries that pass the mask
     };
 
-    template <int N>
-    void WriteShared(const Entry* entries, int32_t lo, int32_t hi)
+    template <int N> void WriteShared(const Entry* entries, int32_t lo, int32_t hi)
     {
         std::array<Pixel*, N> outs;
         std::array<const Pixel*, N> ins;
@@ -633,8 +635,11 @@ template <class Pixel, bool Clip, bool Track, bool Fill>
 Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_t fillColour, Program& program,
             RowRuns& runs)
 {
-    Target<Pixel> t{ reinterpret_cast<Pixel*>(s.destination.bits), reinterpret_cast<const Pixel*>(s.source.bits),
-                     static_cast<Pixel>(fillColour), s.clip, {} };
+    Target<Pixel> t { reinterpret_cast<Pixel*>(s.destination.bits),
+                      reinterpret_cast<const Pixel*>(s.source.bits),
+                      static_cast<Pixel>(fillColour),
+                      s.clip,
+                      {} };
     const blit::Edge& l = s.left;
     const int32_t major = l.Major();
     const int32_t minor = l.Minor();
@@ -670,8 +675,8 @@ Bounds Walk(const BlitSetup& s, const Rect& rcDie, uint16_t pieceColour, uint16_
     };
 
     runs.Prepare(rcDie, pieceColour, dieEnd, mirrored);
-    Line line{ s.corner[0].x, s.corner[0].y, s.destination.IndexOf(s.corner[0].x, s.corner[0].y),
-               s.source.IndexOf(s.sourceColumn, rcDie.top) };
+    Line line { s.corner[0].x, s.corner[0].y, s.destination.IndexOf(s.corner[0].x, s.corner[0].y),
+                s.source.IndexOf(s.sourceColumn, rcDie.top) };
     if (!selectRows)
         runs.Find(dieRow);
     runLines(line, false);
@@ -717,27 +722,21 @@ using WalkFn = Bounds (*)(const BlitSetup&, const Rect&, uint16_t, uint16_t, Pro
 
 // The sixteen span kinds, indexed by [16-bit][clip][track][fill].
 constexpr WalkFn kWalks[2][2][2][2] = {
-    { { { Walk<uint8_t, false, false, false>, Walk<uint8_t, false, false, true> },    // Span8, Span8Fill
-        { Walk<uint8_t, false, true, false>, Walk<uint8_t, false, true, true> } },    // Span8Track, Span8TrackFill
-      { { Walk<uint8_t, true, false, false>, Walk<uint8_t, true, false, true> },      // Span8Clip, Span8ClipFill
-        { Walk<uint8_t, true, true, false>, Walk<uint8_t, true, true, true> } } },    // Span8ClipTrack(Fill)
-    { { { Walk<uint16_t, false, false, false>, Walk<uint16_t, false, false, true> },  // Span16, Span16Fill
-        { Walk<uint16_t, false, true, false>, Walk<uint16_t, false, true, true> } },  // Span16Track(Fill)
-      { { Walk<uint16_t, true, false, false>, Walk<uint16_t, true, false, true> },    // Span16Clip(Fill)
-        { Walk<uint16_t, true, true, false>, Walk<uint16_t, true, true, true> } } },  // Span16ClipTrack(Fill)
+    { { { Walk<uint8_t, false, false, false>, Walk<uint8_t, false, false, true> },   // Span8, Span8Fill
+        { Walk<uint8_t, false, true, false>, Walk<uint8_t, false, true, true> } },   // Span8Track, Span8TrackFill
+      { { Walk<uint8_t, true, false, false>, Walk<uint8_t, true, false, true> },     // Span8Clip, Span8ClipFill
+        { Walk<uint8_t, true, true, false>, Walk<uint8_t, true, true, true> } } },   // Span8ClipTrack(Fill)
+    { { { Walk<uint16_t, false, false, false>, Walk<uint16_t, false, false, true> }, // Span16, Span16Fill
+        { Walk<uint16_t, false, true, false>, Walk<uint16_t, false, true, true> } }, // Span16Track(Fill)
+      { { Walk<uint16_t, true, false, false>, Walk<uint16_t, true, false, true> },   // Span16Clip(Fill)
+        { Walk<uint16_t, true, true, false>, Walk<uint16_t, true, true, true> } } }, // Span16ClipTrack(Fill)
 };
 
 } // namespace
 
-void SetBlitPath(BlitPath path)
-{
-    g_path.store(path, std::memory_order_relaxed);
-}
+void SetBlitPath(BlitPath path) { g_path.store(path, std::memory_order_relaxed); }
 
-BlitPath GetBlitPath()
-{
-    return g_path.load(std::memory_order_relaxed);
-}
+BlitPath GetBlitPath() { return g_path.load(std::memory_order_relaxed); }
 
 bool RotateBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, uint16_t pieceColour,
                 DibRecord& destination, Point anchor, double angle, const Rect& clip, Rect* out, int32_t faceUp,

@@ -32,8 +32,11 @@ struct Frame {
         : die(reinterpret_cast<const uint16_t*>(s.die.bits) + s.die.IndexOf(s.dieColumn, rcDie.top)),
           source(reinterpret_cast<const uint16_t*>(s.source.bits) + s.source.IndexOf(s.sourceColumn, rcDie.top)),
           dest(reinterpret_cast<uint16_t*>(s.destination.bits) + s.destination.IndexOf(s.corner[0].x, s.corner[0].y)),
-          dieLine(-s.die.pitch), dieEntry(s.dieStep), sourceLine(-s.source.pitch),
-          destLine(StepAlong(s.left, s.destination.pitch)), destEntry(StepAlong(s.top, s.destination.pitch)),
+          dieLine(-s.die.pitch),
+          dieEntry(s.dieStep),
+          sourceLine(-s.source.pitch),
+          destLine(StepAlong(s.left, s.destination.pitch)),
+          destEntry(StepAlong(s.top, s.destination.pitch)),
           colour(pieceColour)
     {
     }
@@ -71,16 +74,12 @@ void DrawPixels(const Frame& f, uint16_t fill, int32_t line0, int32_t line1, int
     r[7] = _mm_unpackhi_epi64(b3, b7);
 }
 
-__m128i Load8(const uint16_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+__m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
 // Lines [line, line + 8) by entries [entry, entry + 8). Register lane i
 // holds the line whose pixel is the i-th from the left on the table, so
 // that a turned-round register is one left-to-right run of a table row.
-template <bool Fill>
-void DrawBlock(const Frame& f, __m128i fill, int32_t line, int32_t entry)
+template <bool Fill> void DrawBlock(const Frame& f, __m128i fill, int32_t line, int32_t entry)
 {
     const bool leftward = f.destLine < 0;
     const int64_t lane0 = leftward ? line + 7 : line; // the line drawn leftmost
@@ -123,14 +122,13 @@ void DrawBlock(const Frame& f, __m128i fill, int32_t line, int32_t entry)
     for (int32_t j = 0; j < 8; ++j) {
         auto* p = reinterpret_cast<__m128i*>(row + j * f.destEntry);
         const __m128i m = mask[mirrored ? 7 - j : j];
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(m, Fill ? fill : value[j]),
-                                         _mm_andnot_si128(m, _mm_loadu_si128(p))));
+        _mm_storeu_si128(
+            p, _mm_or_si128(_mm_and_si128(m, Fill ? fill : value[j]), _mm_andnot_si128(m, _mm_loadu_si128(p))));
     }
 }
 #endif
 
-template <bool Fill>
-void DrawAll(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
+template <bool Fill> void DrawAll(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
 {
     int32_t blockLines = 0;
     int32_t blockEntries = 0;
@@ -156,8 +154,7 @@ void DrawRowsAs(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
 }
 #endif
 
-template <bool Fill>
-void DrawRowsWithFill(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
+template <bool Fill> void DrawRowsWithFill(const Frame& f, uint16_t fill, int32_t lines, int32_t entries)
 {
 #if defined(__SSE2__)
     if (entries < 8)

@@ -11,10 +11,7 @@ constexpr double kPi = 3.1415926536;
 // risk overflow in the index arithmetic.
 constexpr int64_t kMaxCoordinate = int64_t(1) << 26;
 
-int64_t RoundHalfUp(double v)
-{
-    return static_cast<int64_t>(std::floor(v + 0.5));
-}
+int64_t RoundHalfUp(double v) { return static_cast<int64_t>(std::floor(v + 0.5)); }
 
 std::optional<Picture> PictureOf(const DibRecord& dib)
 {
@@ -70,8 +67,8 @@ bool ComputeCorners(Point anchor, double angle, int32_t w1, int32_t h1, Point (&
 
 } // namespace
 
-bool PrepareBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, DibRecord& destination,
-                 Point anchor, double angle, const Rect& clip, int32_t faceUp, BlitSetup& setup)
+bool PrepareBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, DibRecord& destination, Point anchor,
+                 double angle, const Rect& clip, int32_t faceUp, BlitSetup& setup)
 {
     const auto src = PictureOf(source);
     const auto msk = PictureOf(die);
@@ -83,8 +80,7 @@ bool PrepareBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDi
     if (src->bitCount != dst->bitCount)
         return false;
     // A die rectangle from a save file is not trusted to lie in the die.
-    if (rcDie.IsEmpty() || rcDie.left < 0 || rcDie.top < 0 || rcDie.right > msk->width
-        || rcDie.bottom > msk->height)
+    if (rcDie.IsEmpty() || rcDie.left < 0 || rcDie.top < 0 || rcDie.right > msk->width || rcDie.bottom > msk->height)
         return false;
 
     setup.source = *src;

@@ -55,21 +55,21 @@ struct BlitSetup {
     Picture source;
     Picture die;
     Picture destination;
-    Rect clip;      // limited to the destination
-    Point corner[4]; // P0 anchor, P1 end of the top edge, P2 end of the left edge, P3
-    Edge top;       // T = P1 - P0
-    Edge left;      // L = P2 - P0
-    int32_t w1 = 0; // die rectangle width - 1
-    int32_t h1 = 0; // die rectangle height - 1
-    bool needsClip = false; // some corner lies outside the clip rectangle
-    int32_t dieStep = 1;    // +1 face up, -1 face down
-    int32_t dieColumn = 0;  // die column of the first pixel of every scan line
+    Rect clip;                // limited to the destination
+    Point corner[4];          // P0 anchor, P1 end of the top edge, P2 end of the left edge, P3
+    Edge top;                 // T = P1 - P0
+    Edge left;                // L = P2 - P0
+    int32_t w1 = 0;           // die rectangle width - 1
+    int32_t h1 = 0;           // die rectangle height - 1
+    bool needsClip = false;   // some corner lies outside the clip rectangle
+    int32_t dieStep = 1;      // +1 face up, -1 face down
+    int32_t dieColumn = 0;    // die column of the first pixel of every scan line
     int32_t sourceColumn = 0; // source column of the first pixel of every scan line
 };
 
 // Checks the pictures and computes the corners; false when nothing may be
 // drawn.
-bool PrepareBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, DibRecord& destination,
-                 Point anchor, double angle, const Rect& clip, int32_t faceUp, BlitSetup& setup);
+bool PrepareBlit(const DibRecord& source, const DibRecord& die, const Rect& rcDie, DibRecord& destination, Point anchor,
+                 double angle, const Rect& clip, int32_t faceUp, BlitSetup& setup);
 
 } // namespace qm::blit

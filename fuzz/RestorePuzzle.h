@@ -21,11 +21,7 @@ public:
     static constexpr int32_t kLevelWidth = 640, kLevelHeight = 480;
     static constexpr int32_t kLevelFront = 4 + diegen::kLevelCount, kLevelBack = kLevelFront + 1;
 
-    RestorePuzzle()
-        : library({ Album0() }),
-          host(library.Path())
-    {
-    }
+    RestorePuzzle() : library({ Album0() }), host(library.Path()) {}
 
     // A control of this library on the quiet window, with nothing built.
     std::unique_ptr<puzzle::CQvrPuzleCtrl> Control()
@@ -57,9 +53,9 @@ private:
         std::vector<test::Picture15> album { test::GridDie(3, 2, 20, 15), test::Gradient(160, 120, 1),
                                              test::Gradient(60, 30, 5), test::Gradient(60, 30, 9) };
         for (int32_t level = 0; level < diegen::kLevelCount; ++level)
-            album.push_back(test::FromDie(
-                diegen::GenerateDie({ kLevelWidth, kLevelHeight, diegen::Level(level), uint32_t(level * 100 + 1), 0, 0 })
-                    .image));
+            album.push_back(test::FromDie(diegen::GenerateDie({ kLevelWidth, kLevelHeight, diegen::Level(level),
+                                                                uint32_t(level * 100 + 1), 0, 0 })
+                                              .image));
         album.push_back(test::Landscape(kLevelWidth, kLevelHeight, 1));
         album.push_back(test::Landscape(kLevelWidth, kLevelHeight, 2));
         return album;

@@ -47,7 +47,8 @@ bool DescribesAHugePicture(const uint8_t* data, size_t size)
 // is slow under the fuzzer's instrumentation: they get small pictures only.
 constexpr int64_t kPaletteStageLimit = 1024;
 
-void Convert(RenderContext* context, const char* path, int64_t pixelLimit, RenderResult (*conversion)(RenderContext*, DibRecord*))
+void Convert(RenderContext* context, const char* path, int64_t pixelLimit,
+             RenderResult (*conversion)(RenderContext*, DibRecord*))
 {
     DibRecord dib;
     if (RenderBmp2Dib(context, path, &dib) != RENDER_OK)
@@ -62,7 +63,8 @@ void Convert(RenderContext* context, const char* path, int64_t pixelLimit, Rende
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const auto silence = qm::SetMessageBoxHandler([](const qm::MessageRequest&) { return qm::MessageAnswer::Ok; });
+    static const auto silence =
+        qm::SetMessageBoxHandler([](const qm::MessageRequest&) { return qm::MessageAnswer::Ok; });
     (void)silence;
     if (DescribesAHugePicture(data, size))
         return 0;

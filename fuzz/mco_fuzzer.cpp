@@ -36,8 +36,7 @@ int32_t Report(void* throwing, const char*)
 
 constexpr int32_t kLimit = 40; // albums and pictures looked at
 
-template <typename F>
-void Try(F f)
+template <typename F> void Try(F f)
 {
     try {
         f();

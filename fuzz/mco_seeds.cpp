@@ -48,7 +48,8 @@ int main(int argc, char** argv)
             if (i == 0)
                 options.auxiliary = { { 1, -1 }, {} };
             const auto built = mco::AssembleLibrary(libraries[i], options);
-            const std::string path = std::string(argv[1]) + "/seed-" + std::to_string(i) + "-v" + std::to_string(version) + ".mco";
+            const std::string path =
+                std::string(argv[1]) + "/seed-" + std::to_string(i) + "-v" + std::to_string(version) + ".mco";
             if (!mco::WriteFile(path, built.bytes)) {
                 std::fprintf(stderr, "cannot write %s\n", path.c_str());
                 return 1;

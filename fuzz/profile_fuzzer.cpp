@@ -49,8 +49,8 @@ QString WriteInput(const uint8_t* data, size_t size)
 std::vector<std::pair<QString, QString>> Questions(const QByteArray& bytes)
 {
     std::vector<std::pair<QString, QString>> asked;
-    for (const char* key : { "ApplicationName", "WinClass", "WinText", "ProgramName", "SplashWaveFile",
-                             "SplashOffTime", "MegRequired" })
+    for (const char* key :
+         { "ApplicationName", "WinClass", "WinText", "ProgramName", "SplashWaveFile", "SplashOffTime", "MegRequired" })
         asked.emplace_back(QStringLiteral("Application"), QString::fromLatin1(key));
     QString section;
     for (const QString& line : QString::fromUtf8(bytes).split(u'\n')) {

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     }
     std::ifstream shipped(QM_SOURCE_DIR "/data/launcher/launcher.ini", std::ios::binary);
     std::vector<std::string> files { std::string(std::istreambuf_iterator<char>(shipped), {}) };
-    files.push_back("[application]\r\n  applicationname = 'Quiltmark'  \r\nSPLASHOFFTIME=-12ms\r\nMegRequired=+0064\r\n");
+    files.push_back(
+        "[application]\r\n  applicationname = 'Quiltmark'  \r\nSPLASHOFFTIME=-12ms\r\nMegRequired=+0064\r\n");
     files.push_back("\xEF\xBB\xBF[Other]\nProgramName=Elsewhere\n[Application]\nProgramName=\"QmPhoto\"\n"
                     "ProgramName=Second\nWinText=a;b\\c=d\nSplashOffTime=99999999999\n");
     files.push_back("[ Application ]\n=no key\nno equals\n[broken\nWinClass=\"\nMegRequired=\n");

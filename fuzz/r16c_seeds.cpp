@@ -14,8 +14,8 @@ int main(int argc, char** argv)
     }
     using namespace qm;
     const std::vector<mco::PictureSource> pictures = {
-        test::NoisePicture("noise", 64, 12, 3),     test::PatternPicture("pattern", 200, 10, 2),
-        test::GradientPicture("gradient", 49, 14),  test::FlatPicture("flat", 96, 9, 0x1234),
+        test::NoisePicture("noise", 64, 12, 3),    test::PatternPicture("pattern", 200, 10, 2),
+        test::GradientPicture("gradient", 49, 14), test::FlatPicture("flat", 96, 9, 0x1234),
         test::PatternPicture("narrow", 5, 7, 1),
     };
     int written = 0;

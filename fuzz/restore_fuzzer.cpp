@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static fuzz::RestorePuzzle puzzle;
     static const std::string input = TempPath("input.sav");
     static const std::string again = TempPath("again.sav");
-    std::ofstream(input, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    std::ofstream(input, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
 
     auto control = puzzle.Control();
     control->setSRestoreFileName(QString::fromStdString(input));

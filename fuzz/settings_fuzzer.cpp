@@ -64,9 +64,9 @@ bool Same(const Read& a, const Read& b)
     const ModuleState &m = a.module, &n = b.module;
     const WindowSettings &w = a.window, &v = b.window;
     return m.PuzzleLevel == n.PuzzleLevel && m.GhostPuzzle == n.GhostPuzzle && m.PiecesFaceUp == n.PiecesFaceUp
-        && m.ShowShadow == n.ShowShadow && m.TableColor == n.TableColor && w.Sound == v.Sound
-        && w.BoxTop == v.BoxTop && w.BoxTopZoom == v.BoxTopZoom && w.Timer == v.Timer
-        && w.TotalPieces == v.TotalPieces && w.TimeUsed == v.TimeUsed;
+        && m.ShowShadow == n.ShowShadow && m.TableColor == n.TableColor && w.Sound == v.Sound && w.BoxTop == v.BoxTop
+        && w.BoxTopZoom == v.BoxTopZoom && w.Timer == v.Timer && w.TotalPieces == v.TotalPieces
+        && w.TimeUsed == v.TimeUsed;
 }
 
 } // namespace
@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString output = NewPath();
     {
         QFile file(input);
-        Check(file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size),
+        Check(file.open(QIODevice::WriteOnly)
+                  && file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size),
               "input not written");
     }
     const Read first = ReadFile(input);

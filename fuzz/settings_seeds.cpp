@@ -22,7 +22,8 @@ int main(int argc, char** argv)
     const QString section = QStringLiteral("Quiltmark Photos");
     int n = 0;
     const auto open = [&] {
-        auto store = std::make_unique<QSettings>(folder + QStringLiteral("/seed-%1.ini").arg(++n), QSettings::IniFormat);
+        auto store =
+            std::make_unique<QSettings>(folder + QStringLiteral("/seed-%1.ini").arg(++n), QSettings::IniFormat);
         store->beginGroup(section);
         return store;
     };
@@ -50,9 +51,13 @@ int main(int argc, char** argv)
     WriteSettings(*open(), played);
 
     const auto edited = open();
-    for (const auto& [key, value] : { std::pair { "PUZZLELEVEL", "2.5" }, { "TOTALPIECES", "  +80 pieces" },
-                                      { "TABLECOLOR", "-0012.50" }, { "TIMEUSED", "1e9" }, { "SOUND", "false" },
-                                      { "BOXTOP", "FALSE" }, { "GHOSTPUZZLE", "TRUE " } })
+    for (const auto& [key, value] : { std::pair { "PUZZLELEVEL", "2.5" },
+                                      { "TOTALPIECES", "  +80 pieces" },
+                                      { "TABLECOLOR", "-0012.50" },
+                                      { "TIMEUSED", "1e9" },
+                                      { "SOUND", "false" },
+                                      { "BOXTOP", "FALSE" },
+                                      { "GHOSTPUZZLE", "TRUE " } })
         edited->setValue(QLatin1String(key), QLatin1String(value));
     edited->sync();
     return 0;

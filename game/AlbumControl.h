@@ -31,13 +31,26 @@ public:
     static constexpr ControlMember PermReadError { "PermReadError", Kind::Event, "void(BSTR)" };
 
     static constexpr std::array Members {
-        sMcoName, lSuperHandle, lMcoHandle, lPaletteHandle, lAlbumIndex, sAlbumDescription, lPictureIndex,
-        sPictureDescription, lPictureXsize, lPictureYsize, lNumberOfPictures, lGetBitmapType,
-        lFetchPictureCacheSize, AlbumPictureToHwnd, AlbumPictureToBmp, PermReadError,
+        sMcoName,
+        lSuperHandle,
+        lMcoHandle,
+        lPaletteHandle,
+        lAlbumIndex,
+        sAlbumDescription,
+        lPictureIndex,
+        sPictureDescription,
+        lPictureXsize,
+        lPictureYsize,
+        lNumberOfPictures,
+        lGetBitmapType,
+        lFetchPictureCacheSize,
+        AlbumPictureToHwnd,
+        AlbumPictureToBmp,
+        PermReadError,
     };
 
     SuperControl() = default;
-    explicit SuperControl(QObject* control) : m_control(control) { }
+    explicit SuperControl(QObject* control) : m_control(control) {}
 
     QObject* Object() const { return m_control.Object(); }
     explicit operator bool() const { return bool(m_control); }

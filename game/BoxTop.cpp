@@ -77,10 +77,7 @@ BoxTopPlacement PositionBoxTop(BoxTopPlacement state, QSize bounds, int holderTo
     return state;
 }
 
-int32_t BoxTopAlbum(bool zoomed, bool highColour)
-{
-    return AlbumForDisplay(zoomed ? 6 : 4, highColour);
-}
+int32_t BoxTopAlbum(bool zoomed, bool highColour) { return AlbumForDisplay(zoomed ? 6 : 4, highColour); }
 
 int32_t AlbumForDisplay(int32_t album, bool highColour)
 {

@@ -29,9 +29,9 @@ enum BoxTopEdge : int16_t {
 
 // The state PositionBoxTop works on and updates.
 struct BoxTopPlacement {
-    QRect panel;              // the panel's geometry on the main window
-    int16_t position = 0;     // BoxTopPosition, kept from the last check
-    bool moved = false;       // BoxTopMoved: the player placed it since the last snap
+    QRect panel;          // the panel's geometry on the main window
+    int16_t position = 0; // BoxTopPosition, kept from the last check
+    bool moved = false;   // BoxTopMoved: the player placed it since the last snap
 };
 
 // The table's bounds W x H for a main window whose client area is inner.

@@ -5,10 +5,7 @@
 
 namespace qm::game {
 
-BoxTopPanel::BoxTopPanel(QWidget* parent) : SurfaceWidget(parent)
-{
-    setObjectName(QStringLiteral("picBoxTop"));
-}
+BoxTopPanel::BoxTopPanel(QWidget* parent) : SurfaceWidget(parent) { setObjectName(QStringLiteral("picBoxTop")); }
 
 void BoxTopPanel::SetCursors(const QCursor& normal, const QCursor& dragging)
 {
@@ -27,7 +24,7 @@ void BoxTopPanel::SetSizes(QSize panelSize, QSize pictureSize)
     SetBackingSize(drawn == panelSize ? QSize() : drawn);
 }
 
-void BoxTopPanel::PaintSurface(const QRect&) { }
+void BoxTopPanel::PaintSurface(const QRect&) {}
 
 void BoxTopPanel::paintEvent(QPaintEvent* event)
 {
@@ -82,9 +79,6 @@ void BoxTopPanel::mouseReleaseEvent(QMouseEvent* event)
     emit released(event->button() == Qt::RightButton);
 }
 
-void BoxTopPanel::mouseDoubleClickEvent(QMouseEvent*)
-{
-    emit doubleClicked();
-}
+void BoxTopPanel::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
 
 } // namespace qm::game

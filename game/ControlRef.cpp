@@ -12,10 +12,7 @@ namespace qm::game {
 
 namespace {
 
-[[noreturn]] void Fail(const QString& description)
-{
-    throw GameError(kErrAutomation, description);
-}
+[[noreturn]] void Fail(const QString& description) { throw GameError(kErrAutomation, description); }
 
 QMetaProperty FindProperty(const QObject& control, const char* name)
 {
@@ -28,8 +25,7 @@ QMetaProperty FindProperty(const QObject& control, const char* name)
 
 // Runs one access on the control; a call the control abandons (a read error
 // of the album control) becomes the automation error of a failed call.
-template <typename F>
-auto Abandonable(F&& access)
+template <typename F> auto Abandonable(F&& access)
 {
     try {
         return access();
@@ -90,25 +86,13 @@ void ControlRef::Put(const char* name, const QVariant& value) const
     });
 }
 
-int32_t ControlRef::Long(const char* name) const
-{
-    return Get(name).toInt();
-}
+int32_t ControlRef::Long(const char* name) const { return Get(name).toInt(); }
 
-QString ControlRef::String(const char* name) const
-{
-    return Get(name).toString();
-}
+QString ControlRef::String(const char* name) const { return Get(name).toString(); }
 
-void ControlRef::Set(const char* name, int32_t value) const
-{
-    Put(name, QVariant(value));
-}
+void ControlRef::Set(const char* name, int32_t value) const { Put(name, QVariant(value)); }
 
-void ControlRef::Set(const char* name, const QString& value) const
-{
-    Put(name, QVariant(value));
-}
+void ControlRef::Set(const char* name, const QString& value) const { Put(name, QVariant(value)); }
 
 QVariant ControlRef::Call(const char* method, const QVariantList& arguments) const
 {

@@ -32,7 +32,7 @@ struct ControlMember {
 class ControlRef {
 public:
     ControlRef() = default;
-    explicit ControlRef(QObject* control) : m_control(control) { }
+    explicit ControlRef(QObject* control) : m_control(control) {}
 
     QObject* Object() const { return m_control; }
     explicit operator bool() const { return m_control != nullptr; }
@@ -57,7 +57,8 @@ public:
     {
         return Call(method.name, arguments);
     }
-    QMetaObject::Connection OnEvent(const ControlMember& event, const QObject* receiver, const char* slotSignature) const;
+    QMetaObject::Connection OnEvent(const ControlMember& event, const QObject* receiver,
+                                    const char* slotSignature) const;
 
 private:
     QVariant Get(const char* name) const;

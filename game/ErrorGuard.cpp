@@ -18,10 +18,7 @@ ProgramEnd& EndHook()
 
 } // namespace
 
-ProgramEnd SetProgramEnd(ProgramEnd end)
-{
-    return std::exchange(EndHook(), std::move(end));
-}
+ProgramEnd SetProgramEnd(ProgramEnd end) { return std::exchange(EndHook(), std::move(end)); }
 
 void EndProgram()
 {

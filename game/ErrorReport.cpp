@@ -7,17 +7,14 @@
 
 namespace qm::game {
 
-QString ErrorReportText(const QString& description, int32_t number, const QString& subName,
-                        const QString& moduleName)
+QString ErrorReportText(const QString& description, int32_t number, const QString& subName, const QString& moduleName)
 {
-    return QStringLiteral("An unexpected error has occured.\n") + SupportLines() + QStringLiteral("\n\n")
-        + description + QStringLiteral("\n\nError    : ") + QString::number(number)
-        + QStringLiteral("\nModule: ") + moduleName + QStringLiteral("\nSub     : ") + subName
-        + QStringLiteral("\n\n");
+    return QStringLiteral("An unexpected error has occured.\n") + SupportLines() + QStringLiteral("\n\n") + description
+        + QStringLiteral("\n\nError    : ") + QString::number(number) + QStringLiteral("\nModule: ") + moduleName
+        + QStringLiteral("\nSub     : ") + subName + QStringLiteral("\n\n");
 }
 
-int16_t ErrorReport(const QString& description, int32_t number, const QString& subName,
-                    const QString& moduleName)
+int16_t ErrorReport(const QString& description, int32_t number, const QString& subName, const QString& moduleName)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();

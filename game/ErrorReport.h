@@ -18,13 +18,11 @@ enum ErrorAnswer : int16_t {
 inline constexpr int32_t kErrBadFileName = 52;
 
 // The text of the error message box.
-QString ErrorReportText(const QString& description, int32_t number, const QString& subName,
-                        const QString& moduleName);
+QString ErrorReportText(const QString& description, int32_t number, const QString& subName, const QString& moduleName);
 
 // Shows the error message box (exclamation icon, Abort, Retry and Ignore,
 // Ignore the default) and answers kAbort, kRetry or kIgnore. Sets the mouse
 // pointer back to normal first.
-int16_t ErrorReport(const QString& description, int32_t number, const QString& subName,
-                    const QString& moduleName);
+int16_t ErrorReport(const QString& description, int32_t number, const QString& subName, const QString& moduleName);
 
 } // namespace qm::game

@@ -24,9 +24,6 @@ QString sGetWindowsDirectory()
     return WithTrailingSeparator(pictures);
 }
 
-QString sGetTempDirectory()
-{
-    return WithTrailingSeparator(QDir::tempPath());
-}
+QString sGetTempDirectory() { return WithTrailingSeparator(QDir::tempPath()); }
 
 } // namespace qm::game

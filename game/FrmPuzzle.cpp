@@ -122,7 +122,8 @@ void FrmPuzzle::CreateControls()
     resumeFont.setBold(true);
     m_cmdResume->setFont(resumeFont);
     m_cmdResume->hide();
-    connect(m_cmdResume, &QPushButton::clicked, this, [this] { Guard("cmdResume_Click", [this] { cmdResume_Click(); }); });
+    connect(m_cmdResume, &QPushButton::clicked, this,
+            [this] { Guard("cmdResume_Click", [this] { cmdResume_Click(); }); });
 
     m_picStatusBar = new QWidget(m_client);
     m_picStatusBar->setObjectName(QStringLiteral("picStatusBar"));
@@ -243,8 +244,9 @@ void FrmPuzzle::CreateMenus()
         { "&Zoom Box Top", QKeySequence(Qt::CTRL | Qt::Key_Z) },
     };
     for (int i = 0; i < 9; ++i)
-        m_mnuoptionsitem[i] = AddItem(m_mnuoptions, QString::fromLatin1(optionItems[i].caption), optionItems[i].shortcut,
-                                      [this, i] { Guard("mnuoptionsitem_Click", [&] { mnuoptionsitem_Click(i); }); });
+        m_mnuoptionsitem[i] =
+            AddItem(m_mnuoptions, QString::fromLatin1(optionItems[i].caption), optionItems[i].shortcut,
+                    [this, i] { Guard("mnuoptionsitem_Click", [&] { mnuoptionsitem_Click(i); }); });
     for (int checkable : { 0, 3, 4, 8 })
         m_mnuoptionsitem[checkable]->setCheckable(true);
     m_mnuoptionsitem[1]->setEnabled(false);
@@ -255,9 +257,9 @@ void FrmPuzzle::CreateMenus()
     m_mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     const char* helpCaptions[4] = { "Help &Topics", "&History of Jigsaw", "-", "&About" };
     for (int i = 0; i < 4; ++i)
-        m_mnuHelpItem[i] = AddItem(m_mnuHelp, QString::fromLatin1(helpCaptions[i]),
-                                   i == 0 ? QKeySequence(Qt::Key_F1) : QKeySequence(),
-                                   [this, i] { Guard("mnuHelpItem_Click", [&] { mnuHelpItem_Click(i); }); });
+        m_mnuHelpItem[i] =
+            AddItem(m_mnuHelp, QString::fromLatin1(helpCaptions[i]), i == 0 ? QKeySequence(Qt::Key_F1) : QKeySequence(),
+                    [this, i] { Guard("mnuHelpItem_Click", [&] { mnuHelpItem_Click(i); }); });
 }
 
 // --- Load ---------------------------------------------------------------------------
@@ -286,8 +288,8 @@ bool FrmPuzzle::FindLibrary()
     QDir dir(folder);
     const QStringList found = dir.entryList({ QStringLiteral("*.MCO") }, QDir::Files | QDir::Readable, QDir::Name);
     if (found.isEmpty()) {
-        const QString where = m_mediaPath.isEmpty() ? m_programPath
-                                                    : QStringLiteral("Command line setting: MediaPath ") + m_mediaPath;
+        const QString where =
+            m_mediaPath.isEmpty() ? m_programPath : QStringLiteral("Command line setting: MediaPath ") + m_mediaPath;
         MessageRequest request;
         request.text = (SupportLines() + QStringLiteral("\nImage File not found in:\n") + where).toStdString();
         request.caption = kAppTitle;
@@ -325,7 +327,8 @@ bool FrmPuzzle::Load()
         ParseCommand(m_env.commandLine);
         Module().WindowsFolder = sGetWindowsDirectory();
         Module().TempFolder = sGetTempDirectory();
-        Module().WavesFolder = (m_mediaPath.isEmpty() ? m_programPath : WithSlash(m_mediaPath)) + QStringLiteral("WAVES/");
+        Module().WavesFolder =
+            (m_mediaPath.isEmpty() ? m_programPath : WithSlash(m_mediaPath)) + QStringLiteral("WAVES/");
         if (!FindLibrary())
             return;
         ReadLibraryAlbums();

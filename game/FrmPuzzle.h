@@ -47,8 +47,8 @@ class HelpWindow;
 
 // What the main window needs from its surroundings; tests give their own.
 struct GameEnvironment {
-    QString programPath;   // the program's folder
-    QString commandLine;   // the arguments, joined by blanks
+    QString programPath; // the program's folder
+    QString commandLine; // the arguments, joined by blanks
     // Creates a control by ProgID ("HGPUZZL.QvrPuzleCtrl.1", "HGPUZZL.SuperCtrl.1").
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl;
     // The window of a control, made as a child of parent; may be null.
@@ -265,7 +265,7 @@ private:
     // Box top.
     int32_t m_boxTopAlbum = 4;
     int32_t m_boxTopPicture = 0;
-    int m_boxTopSide = 0; // 0 front, 1 back
+    int m_boxTopSide = 0;         // 0 front, 1 back
     int16_t m_boxTopPosition = 5; // the box top starts in the table's top-right corner
     bool m_boxTopMoved = false;
 };

@@ -77,25 +77,13 @@ void FrmPuzzle::ShowBoxTopAnew()
     ShowBoxTopClick();
 }
 
-void FrmPuzzle::HideBoxTop()
-{
-    m_picBoxTop->hide();
-}
+void FrmPuzzle::HideBoxTop() { m_picBoxTop->hide(); }
 
-void FrmPuzzle::TurnBoxTopToFront()
-{
-    m_boxTopSide = 0;
-}
+void FrmPuzzle::TurnBoxTopToFront() { m_boxTopSide = 0; }
 
-bool FrmPuzzle::BoxTopChecked() const
-{
-    return m_mnuoptionsitem[3]->isChecked();
-}
+bool FrmPuzzle::BoxTopChecked() const { return m_mnuoptionsitem[3]->isChecked(); }
 
-void FrmPuzzle::ToggleBoxTop()
-{
-    ShowBoxTopClick();
-}
+void FrmPuzzle::ToggleBoxTop() { ShowBoxTopClick(); }
 
 void FrmPuzzle::ZoomBoxTopClick()
 {

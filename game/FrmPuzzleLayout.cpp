@@ -84,8 +84,8 @@ std::optional<bool> FrmPuzzle::FitAnew()
         }
         fitAnew = true;
     }
-    if (isMaximized() && m_outerSizeBeforeFirstPuzzle.isValid() && frameGeometry().size() != m_outerSizeBeforeFirstPuzzle
-        && !m_session.FirstPuzzle()) {
+    if (isMaximized() && m_outerSizeBeforeFirstPuzzle.isValid()
+        && frameGeometry().size() != m_outerSizeBeforeFirstPuzzle && !m_session.FirstPuzzle()) {
         m_outerSizeBeforeFirstPuzzle = QSize();
         m_screenChanged = true;
         fitAnew = true;
@@ -101,7 +101,8 @@ void FrmPuzzle::PlaceTable(bool fitAnew)
     const int tableAreaH = m_client->height() - kStatusBarHeight;
     QSize hold(clientW - 4, tableAreaH - 4);
     if (!fitAnew)
-        hold = QSize(std::min(m_session.SaveTableX + 4, clientW - 4), std::min(m_session.SaveTableY + 4, tableAreaH - 4));
+        hold =
+            QSize(std::min(m_session.SaveTableX + 4, clientW - 4), std::min(m_session.SaveTableY + 4, tableAreaH - 4));
     m_picHoldPuzzle->setGeometry(2, 2, std::max(hold.width(), 2 * kHolderFrame + 1),
                                  std::max(hold.height(), 2 * kHolderFrame + 1));
     m_holdClient->setGeometry(m_picHoldPuzzle->contentsRect());

@@ -117,9 +117,9 @@ void FrmPuzzle::SetSolving(bool solving)
         m_picQXWStopSolving->raise();
     m_mnuHintsItem[0]->setEnabled(!m_session.PuzzleDone());
     m_mnuHintsAllFaceUp->setEnabled(!solving);
-    m_labMessage->setText(solving
-                              ? QStringLiteral("Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.")
-                              : QLatin1String(kDragMessage));
+    m_labMessage->setText(
+        solving ? QStringLiteral("Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.")
+                : QLatin1String(kDragMessage));
     m_session.TimerMode(1);
 }
 
@@ -129,10 +129,7 @@ void FrmPuzzle::StopSolving()
     mnuHintsItem_Click(1);
 }
 
-void FrmPuzzle::cmdQXWStopSolving_Click()
-{
-    StopSolving();
-}
+void FrmPuzzle::cmdQXWStopSolving_Click() { StopSolving(); }
 
 void FrmPuzzle::mnuHintsAllFaceUp_Click()
 {

@@ -17,15 +17,9 @@ namespace qm::game {
 
 // --- The status bar and the title ----------------------------------------------------
 
-void FrmPuzzle::SetTitle(const QString& title)
-{
-    setWindowTitle(title);
-}
+void FrmPuzzle::SetTitle(const QString& title) { setWindowTitle(title); }
 
-void FrmPuzzle::ShowMessage(const QString& text)
-{
-    m_labMessage->setText(text);
-}
+void FrmPuzzle::ShowMessage(const QString& text) { m_labMessage->setText(text); }
 
 void FrmPuzzle::ShowLevel(int32_t level)
 {
@@ -37,20 +31,11 @@ void FrmPuzzle::ShowLevel(int32_t level)
     FitStatusBar();
 }
 
-void FrmPuzzle::ShowTime(const QString& text)
-{
-    m_labTime->setText(text);
-}
+void FrmPuzzle::ShowTime(const QString& text) { m_labTime->setText(text); }
 
-QString FrmPuzzle::TimeShown() const
-{
-    return m_labTime->text();
-}
+QString FrmPuzzle::TimeShown() const { return m_labTime->text(); }
 
-void FrmPuzzle::tmrClock_Timer()
-{
-    m_session.ClockTick();
-}
+void FrmPuzzle::tmrClock_Timer() { m_session.ClockTick(); }
 
 // --- The table --------------------------------------------------------------------------
 
@@ -68,15 +53,9 @@ void FrmPuzzle::SetTableColours(int32_t stopSolving, int32_t holder, int32_t box
     SetBackColour(m_picBoxTop, boxTop);
 }
 
-int FrmPuzzle::ScreenWidth() const
-{
-    return m_screenSize.width();
-}
+int FrmPuzzle::ScreenWidth() const { return m_screenSize.width(); }
 
-void FrmPuzzle::HideResume()
-{
-    m_cmdResume->hide();
-}
+void FrmPuzzle::HideResume() { m_cmdResume->hide(); }
 
 void FrmPuzzle::Hourglass(bool on)
 {
@@ -128,10 +107,7 @@ void FrmPuzzle::WithdrawHints()
     m_mnuHintsItem[1]->setEnabled(false);
 }
 
-void FrmPuzzle::Close()
-{
-    close();
-}
+void FrmPuzzle::Close() { close(); }
 
 // --- The puzzle control's events ------------------------------------------------------------
 

@@ -34,7 +34,9 @@ GameEnvironment DefaultEnvironment(const QStringList& arguments)
     env.programPath = QCoreApplication::applicationDirPath();
     env.commandLine = arguments.mid(1).join(QLatin1Char(' '));
     env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
-    env.createControlWindow = [](QObject& control, QWidget* parent) { return module::CreateControlWindow(control, parent); };
+    env.createControlWindow = [](QObject& control, QWidget* parent) {
+        return module::CreateControlWindow(control, parent);
+    };
     env.postMessage = [](uint32_t window, uint32_t message) { return WindowPort::PostMessage(window, message, 0, 0); };
     env.clockSeconds = SteadySeconds;
     env.saveFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

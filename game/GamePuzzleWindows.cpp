@@ -16,7 +16,7 @@ namespace {
 
 class GamePuzzleWindows final : public PuzzleWindows {
 public:
-    explicit GamePuzzleWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) { }
+    explicit GamePuzzleWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) {}
 
     void SelectImage(PuzzleSession& session) override
     {
@@ -98,7 +98,8 @@ private:
     frmSelectImage& SelectWindow(PuzzleSession& session)
     {
         if (!m_select)
-            m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(session), &session.MainWindow());
+            m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(session),
+                                          &session.MainWindow());
         return *m_select;
     }
 
@@ -120,11 +121,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<PuzzleWindows> MakeGamePuzzleWindows(
-    std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
-    std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow)
+std::unique_ptr<PuzzleWindows>
+MakeGamePuzzleWindows(std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
+                      std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow)
 {
-    return std::make_unique<GamePuzzleWindows>(PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
+    return std::make_unique<GamePuzzleWindows>(
+        PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
 }
 
 } // namespace qm::game

@@ -13,8 +13,8 @@
 
 namespace qm::game {
 
-std::unique_ptr<PuzzleWindows> MakeGamePuzzleWindows(
-    std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
-    std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow);
+std::unique_ptr<PuzzleWindows>
+MakeGamePuzzleWindows(std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
+                      std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow);
 
 } // namespace qm::game

@@ -12,8 +12,8 @@ namespace qm::game {
 QString HelpAnchorOfContext(int context)
 {
     // The help pages name their topics; the game asks only for context 0.
-    static const char* const kTopics[] = { "contents", "start", "mouse", "joining", "boxtop", "select", "levels",
-                                           "options", "menus", "hints", "demo", "saving", "wallpaper" };
+    static const char* const kTopics[] = { "contents", "start", "mouse", "joining", "boxtop", "select",   "levels",
+                                           "options",  "menus", "hints", "demo",    "saving", "wallpaper" };
     if (context < 0 || context >= int(std::size(kTopics)))
         return QStringLiteral("contents");
     return QLatin1String(kTopics[context]);

@@ -10,10 +10,10 @@ class QTextBrowser;
 namespace qm::game {
 
 enum HelpCommand : int {
-    kHelpContext = 1,  // the topic of a context number
-    kHelpQuit = 2,     // close the help file
+    kHelpContext = 1,   // the topic of a context number
+    kHelpQuit = 2,      // close the help file
     kHelpForceFile = 9, // show the file at its default topic
-    kHelpFinder = 11,  // the contents
+    kHelpFinder = 11,   // the contents
 };
 
 class HelpWindow : public QWidget {

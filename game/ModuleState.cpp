@@ -18,14 +18,8 @@ QString SupportLines()
         .arg(QLatin1String(kMakerName));
 }
 
-ModuleState& Module()
-{
-    return State();
-}
+ModuleState& Module() { return State(); }
 
-void ResetModule()
-{
-    State() = ModuleState {};
-}
+void ResetModule() { State() = ModuleState {}; }
 
 } // namespace qm::game

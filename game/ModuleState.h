@@ -31,16 +31,16 @@ struct ModuleState {
     uint32_t SplashWindow = 0;      // the start-up program's splash; 0 once told to close
     QString WindowsFolder;          // the user's pictures folder (wallpaper)
     QString TempFolder;
-    QString WavesFolder;            // media folder + "WAVES/"
-    bool OptionsChanged = false;    // the options window changed a setting
-    int16_t CurrentLevel = 0;       // level of the current die
+    QString WavesFolder;         // media folder + "WAVES/"
+    bool OptionsChanged = false; // the options window changed a setting
+    int16_t CurrentLevel = 0;    // level of the current die
     // The player's settings.
-    int16_t PuzzleLevel = 0;        // 0 Easy .. 4 Impossible
-    int16_t GhostPuzzle = 0;        // 1: a faint picture under the pieces
-    int16_t PiecesFaceUp = 0;       // 1: start with every piece face up
-    int16_t ShowShadow = 0;         // 1: pieces drawn with their shaded edge
-    int32_t TableColor = 0;         // 24-bit RGB, red in the low byte
-    QString SettingsSection;        // name of album 0 of the library, trimmed
+    int16_t PuzzleLevel = 0;  // 0 Easy .. 4 Impossible
+    int16_t GhostPuzzle = 0;  // 1: a faint picture under the pieces
+    int16_t PiecesFaceUp = 0; // 1: start with every piece face up
+    int16_t ShowShadow = 0;   // 1: pieces drawn with their shaded edge
+    int32_t TableColor = 0;   // 24-bit RGB, red in the low byte
+    QString SettingsSection;  // name of album 0 of the library, trimmed
 
     // The main window's Sounds item: PlayWave is silent while it is
     // unchecked (or while there is no such item).

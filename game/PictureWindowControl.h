@@ -19,15 +19,12 @@ public:
     static constexpr std::array Members { hWnd, Paint, MouseDown };
 
     MsyWnControl() = default;
-    explicit MsyWnControl(QObject* control) : m_control(control) { }
+    explicit MsyWnControl(QObject* control) : m_control(control) {}
 
     int32_t Handle() const { return m_control.Long(hWnd); }
     // The events, connected to slots of receiver by their signatures.
     void OnPaint(const QObject* receiver, const char* slot) const { m_control.OnEvent(Paint, receiver, slot); }
-    void OnMouseDown(const QObject* receiver, const char* slot) const
-    {
-        m_control.OnEvent(MouseDown, receiver, slot);
-    }
+    void OnMouseDown(const QObject* receiver, const char* slot) const { m_control.OnEvent(MouseDown, receiver, slot); }
 
 private:
     ControlRef m_control;

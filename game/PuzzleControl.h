@@ -44,21 +44,51 @@ public:
     static constexpr ControlMember lNumberOfPlayerSnicks { "lNumberOfPlayerSnicks", Kind::Property, "long" };
     static constexpr ControlMember lNumberOfComputerAssists { "lNumberOfComputerAssists", Kind::Property, "long" };
     static constexpr ControlMember lPlayJoinSound { "lPlayJoinSound", Kind::Property, "long" };
-    static constexpr ControlMember LookingAtCompletedSide { "LookingAtCompletedSide", Kind::Event, "void(VARIANT_BOOL)" };
+    static constexpr ControlMember LookingAtCompletedSide { "LookingAtCompletedSide", Kind::Event,
+                                                            "void(VARIANT_BOOL)" };
     static constexpr ControlMember CutAnotherPiece { "CutAnotherPiece", Kind::Event, "void(double)" };
     static constexpr ControlMember DisplayChanged { "DisplayChanged", Kind::Event, "void(long,long)" };
 
     static constexpr std::array Members {
-        lNoGrayEdge, lScatterRightSideUp, lTableX, lTableY, lSoundOn, lNumberOfPieces, lAssembleOnePiece,
-        lTableColor, lDieRotate, lShowBoxTop, sSaveFileName, sRestoreFileName, lRefreshWindow, lRestoreRc, lSaveRc,
-        lFrontPictureIndex, lFrontAlbumIndex, lBackPictureIndex, lBackAlbumIndex, lTablePictureIndex,
-        lTableAlbumIndex, lDiePictureIndex, lDieAlbumIndex, lSuperHandle, lMcoHandle, lStartUp, lShutDown,
-        lPaletteHandle, lOriginalNumberOfPieces, lNumberOfPlayerSnicks, lNumberOfComputerAssists, lPlayJoinSound,
-        LookingAtCompletedSide, CutAnotherPiece, DisplayChanged,
+        lNoGrayEdge,
+        lScatterRightSideUp,
+        lTableX,
+        lTableY,
+        lSoundOn,
+        lNumberOfPieces,
+        lAssembleOnePiece,
+        lTableColor,
+        lDieRotate,
+        lShowBoxTop,
+        sSaveFileName,
+        sRestoreFileName,
+        lRefreshWindow,
+        lRestoreRc,
+        lSaveRc,
+        lFrontPictureIndex,
+        lFrontAlbumIndex,
+        lBackPictureIndex,
+        lBackAlbumIndex,
+        lTablePictureIndex,
+        lTableAlbumIndex,
+        lDiePictureIndex,
+        lDieAlbumIndex,
+        lSuperHandle,
+        lMcoHandle,
+        lStartUp,
+        lShutDown,
+        lPaletteHandle,
+        lOriginalNumberOfPieces,
+        lNumberOfPlayerSnicks,
+        lNumberOfComputerAssists,
+        lPlayJoinSound,
+        LookingAtCompletedSide,
+        CutAnotherPiece,
+        DisplayChanged,
     };
 
     QvrPuzleControl() = default;
-    explicit QvrPuzleControl(QObject* control) : m_control(control) { }
+    explicit QvrPuzleControl(QObject* control) : m_control(control) {}
 
     QObject* Object() const { return m_control.Object(); }
     explicit operator bool() const { return bool(m_control); }

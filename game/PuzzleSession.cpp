@@ -27,10 +27,7 @@ QString TrimSpaces(const QString& text)
     return text.mid(start, end - start);
 }
 
-QString LineOf(const QString& text, int line)
-{
-    return StringField(text, line, QStringLiteral("\n"));
-}
+QString LineOf(const QString& text, int line) { return StringField(text, line, QStringLiteral("\n")); }
 
 QString TimeOfDay(int32_t seconds)
 {
@@ -426,8 +423,9 @@ void PuzzleSession::ShowFanFair(const QString& title, const QString& note)
     const QString line2 = LineOf(title, 2);
     m_lastStatistics = QStringLiteral("You have solved ") + LineOf(title, 1)
         + (line2.isEmpty() ? QString() : QLatin1Char(' ') + line2) + QStringLiteral("!\n\nYou connected ")
-        + QString::number(joins) + QStringLiteral(" out of ") + QString::number(pieces) + QStringLiteral(" pieces with ")
-        + QString::number(hints) + QStringLiteral(" hints in ") + m_window.TimeShown() + QLatin1Char('.');
+        + QString::number(joins) + QStringLiteral(" out of ") + QString::number(pieces)
+        + QStringLiteral(" pieces with ") + QString::number(hints) + QStringLiteral(" hints in ") + m_window.TimeShown()
+        + QLatin1Char('.');
     m_album.SetAlbumIndex(4);
     Windows().FanFair(*this, m_lastStatistics, note);
 }
@@ -481,10 +479,7 @@ void PuzzleSession::ExitAndSave()
     ExitAndClose();
 }
 
-void PuzzleSession::TurnAllPiecesFaceUp()
-{
-    RestoreWithOptions(true);
-}
+void PuzzleSession::TurnAllPiecesFaceUp() { RestoreWithOptions(true); }
 
 void PuzzleSession::ApplyChangedOptions()
 {
@@ -551,15 +546,9 @@ void PuzzleSession::ExitDemoMode()
         AfterRestore();
 }
 
-int32_t PuzzleSession::SecondsToKeep() const
-{
-    return Module().DemoMode ? m_savedSecondsBeforeDemo : CurrentSeconds;
-}
+int32_t PuzzleSession::SecondsToKeep() const { return Module().DemoMode ? m_savedSecondsBeforeDemo : CurrentSeconds; }
 
-bool PuzzleSession::BoxTopToKeep(bool shown) const
-{
-    return Module().DemoMode ? m_boxTopWasShown : shown;
-}
+bool PuzzleSession::BoxTopToKeep(bool shown) const { return Module().DemoMode ? m_boxTopWasShown : shown; }
 
 // --- The busy guard and the exit ------------------------------------------------------------------
 

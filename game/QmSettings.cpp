@@ -16,10 +16,7 @@ ModuleState& State()
     return state;
 }
 
-QString TrueFalse(bool value)
-{
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
+QString TrueFalse(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
 // The stored words are compared exactly: "true" is not "TRUE".
 bool IsTrue(const QString& text) { return text == QLatin1String("TRUE"); }
@@ -27,30 +24,21 @@ bool IsFalse(const QString& text) { return text == QLatin1String("FALSE"); }
 
 } // namespace
 
-ModuleState& Module()
-{
-    return State();
-}
+ModuleState& Module() { return State(); }
 
-void ResetModule()
-{
-    State() = ModuleState {};
-}
+void ResetModule() { State() = ModuleState {}; }
 
 // --- Settings -----------------------------------------------------------------
 
 std::unique_ptr<QSettings> OpenSettingsStore()
 {
-    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QLatin1String(kAppTitle), QLatin1String(kAppTitle));
+    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kAppTitle),
+                                             QLatin1String(kAppTitle));
     store->beginGroup(Module().SettingsSection);
     return store;
 }
 
-QString ReadSetting(const QString& key)
-{
-    return OpenSettingsStore()->value(key, QString()).toString();
-}
+QString ReadSetting(const QString& key) { return OpenSettingsStore()->value(key, QString()).toString(); }
 
 QString FormatSignedDecimal(int32_t value)
 {
@@ -108,10 +96,7 @@ int32_t ParseLenientNumber(const QString& text)
     return static_cast<int32_t>(value);
 }
 
-WindowSettings ReadSettings()
-{
-    return ReadSettings(*OpenSettingsStore());
-}
+WindowSettings ReadSettings() { return ReadSettings(*OpenSettingsStore()); }
 
 WindowSettings ReadSettings(const QSettings& store)
 {
@@ -134,10 +119,7 @@ WindowSettings ReadSettings(const QSettings& store)
     return window;
 }
 
-void WriteSettings(const WindowSettings& window)
-{
-    WriteSettings(*OpenSettingsStore(), window);
-}
+void WriteSettings(const WindowSettings& window) { WriteSettings(*OpenSettingsStore(), window); }
 
 void WriteSettings(QSettings& store, const WindowSettings& window)
 {
@@ -161,14 +143,8 @@ void WriteSettings(QSettings& store, const WindowSettings& window)
     store.sync();
 }
 
-void GetSettings(SettingsWindow& window)
-{
-    window.ApplySettings(ReadSettings());
-}
+void GetSettings(SettingsWindow& window) { window.ApplySettings(ReadSettings()); }
 
-void SaveParameters(const SettingsWindow& window)
-{
-    WriteSettings(window.CurrentSettings());
-}
+void SaveParameters(const SettingsWindow& window) { WriteSettings(window.CurrentSettings()); }
 
 } // namespace qm::game

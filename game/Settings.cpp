@@ -10,10 +10,7 @@ namespace qm::game {
 
 namespace {
 
-QString TrueFalse(bool value)
-{
-    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-}
+QString TrueFalse(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
 // The stored words are compared exactly: "true" is not "TRUE".
 bool IsTrue(const QString& text) { return text == QLatin1String("TRUE"); }
@@ -23,16 +20,13 @@ bool IsFalse(const QString& text) { return text == QLatin1String("FALSE"); }
 
 std::unique_ptr<QSettings> OpenSettingsStore()
 {
-    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QLatin1String(kAppTitle), QLatin1String(kAppTitle));
+    auto store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QLatin1String(kAppTitle),
+                                             QLatin1String(kAppTitle));
     store->beginGroup(Module().SettingsSection);
     return store;
 }
 
-QString ReadSetting(const QString& key)
-{
-    return OpenSettingsStore()->value(key, QString()).toString();
-}
+QString ReadSetting(const QString& key) { return OpenSettingsStore()->value(key, QString()).toString(); }
 
 QString FormatSignedDecimal(int32_t value)
 {
@@ -90,10 +84,7 @@ int32_t ParseLenientNumber(const QString& text)
     return static_cast<int32_t>(value);
 }
 
-WindowSettings ReadSettings()
-{
-    return ReadSettings(*OpenSettingsStore());
-}
+WindowSettings ReadSettings() { return ReadSettings(*OpenSettingsStore()); }
 
 WindowSettings ReadSettings(const QSettings& store)
 {
@@ -116,10 +107,7 @@ WindowSettings ReadSettings(const QSettings& store)
     return window;
 }
 
-bool WriteSettings(const WindowSettings& window)
-{
-    return WriteSettings(*OpenSettingsStore(), window);
-}
+bool WriteSettings(const WindowSettings& window) { return WriteSettings(*OpenSettingsStore(), window); }
 
 bool WriteSettings(QSettings& store, const WindowSettings& window)
 {
@@ -145,14 +133,8 @@ bool WriteSettings(QSettings& store, const WindowSettings& window)
     return store.status() == QSettings::NoError;
 }
 
-void GetSettings(SettingsWindow& window)
-{
-    window.ApplySettings(ReadSettings());
-}
+void GetSettings(SettingsWindow& window) { window.ApplySettings(ReadSettings()); }
 
-bool SaveParameters(const SettingsWindow& window)
-{
-    return WriteSettings(window.CurrentSettings());
-}
+bool SaveParameters(const SettingsWindow& window) { return WriteSettings(window.CurrentSettings()); }
 
 } // namespace qm::game

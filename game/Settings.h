@@ -18,7 +18,7 @@ struct WindowSettings {
     bool BoxTopZoom = false; // Zoom Box Top checked
     bool Timer = true;       // Show Timer checked (the clock label visible)
     int32_t TotalPieces = 0;
-    int32_t TimeUsed = 0;    // read into SecondsUsed, written from CurrentSeconds
+    int32_t TimeUsed = 0; // read into SecondsUsed, written from CurrentSeconds
 };
 
 // The main window's side of GetSettings and SaveParameters.
@@ -49,8 +49,8 @@ void GetSettings(SettingsWindow& window);
 bool SaveParameters(const SettingsWindow& window);
 
 // The forms of the stored values.
-QString FormatSignedDecimal(int32_t value);            // " 3", "-1"
-QString FormatZeroPadded(int64_t value, int digits);   // "00000000042"
+QString FormatSignedDecimal(int32_t value);          // " 3", "-1"
+QString FormatZeroPadded(int64_t value, int digits); // "00000000042"
 // The lenient decimal parse of stored numbers: leading blanks, an optional
 // sign, digits and an optional fraction (rounded half to even); reading
 // stops at the first other character; nothing readable (or a number outside

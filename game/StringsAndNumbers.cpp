@@ -34,20 +34,11 @@ QString StringField(const QString& text, int n, const QString& separator)
     return end < 0 ? text.mid(start) : text.mid(start, end - start);
 }
 
-void Randomize(uint32_t seed)
-{
-    Generator().seed(seed);
-}
+void Randomize(uint32_t seed) { Generator().seed(seed); }
 
-void RandomizeFromTimer()
-{
-    Randomize(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
-}
+void RandomizeFromTimer() { Randomize(static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch())); }
 
-double Rnd()
-{
-    return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
-}
+double Rnd() { return std::uniform_real_distribution<double>(0.0, 1.0)(Generator()); }
 
 int32_t GetRandomNumber(int32_t low, int32_t high)
 {

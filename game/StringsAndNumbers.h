@@ -20,8 +20,7 @@ double Rnd();
 int32_t GetRandomNumber(int32_t low, int32_t high);
 
 // Smallest and largest of a list; the first one wins a tie.
-template <typename T>
-T Minimum(std::initializer_list<T> values)
+template <typename T> T Minimum(std::initializer_list<T> values)
 {
     T best = *values.begin();
     for (const T& v : values)
@@ -30,8 +29,7 @@ T Minimum(std::initializer_list<T> values)
     return best;
 }
 
-template <typename T>
-T Maximum(std::initializer_list<T> values)
+template <typename T> T Maximum(std::initializer_list<T> values)
 {
     T best = *values.begin();
     for (const T& v : values)

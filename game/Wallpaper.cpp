@@ -13,10 +13,7 @@ namespace {
 constexpr int kStartTimeoutMs = 3000;
 constexpr int kFinishTimeoutMs = 10000;
 
-QString FileUri(const QString& path)
-{
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
+QString FileUri(const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); }
 
 bool GSettingsSet(const ToolRunner& run, const QString& schema, const QString& key, const QString& value)
 {
@@ -49,7 +46,8 @@ bool SetXfce(const QString& path, const ToolRunner& run)
 {
     // Xfce keeps one picture per monitor and workspace: set every one.
     const QString channel = QStringLiteral("xfce4-desktop");
-    const ToolResult list = run(QStringLiteral("xfconf-query"), { QStringLiteral("-c"), channel, QStringLiteral("-l") });
+    const ToolResult list =
+        run(QStringLiteral("xfconf-query"), { QStringLiteral("-c"), channel, QStringLiteral("-l") });
     if (!list.succeeded)
         return false;
     bool any = false;
@@ -120,10 +118,10 @@ std::vector<WallpaperSetter> WallpaperSetters(const QString& currentDesktop)
 {
     // The order to try them in on a desktop that none of them names.
     std::vector<WallpaperSetter> setters = {
-        { QStringLiteral("GNOME"), SetGnome },   { QStringLiteral("KDE"), SetKde },
-        { QStringLiteral("XFCE"), SetXfce },     { QStringLiteral("X-CINNAMON"), SetCinnamon },
-        { QStringLiteral("MATE"), SetMate },     { QStringLiteral("LXQT"), SetLxqt },
-        { QStringLiteral("LXDE"), SetLxde },     { QStringLiteral("FEH"), SetFeh },
+        { QStringLiteral("GNOME"), SetGnome }, { QStringLiteral("KDE"), SetKde },
+        { QStringLiteral("XFCE"), SetXfce },   { QStringLiteral("X-CINNAMON"), SetCinnamon },
+        { QStringLiteral("MATE"), SetMate },   { QStringLiteral("LXQT"), SetLxqt },
+        { QStringLiteral("LXDE"), SetLxde },   { QStringLiteral("FEH"), SetFeh },
     };
     // Desktops built on GNOME's settings.
     const auto alias = [](QString name) {
@@ -139,7 +137,8 @@ std::vector<WallpaperSetter> WallpaperSetters(const QString& currentDesktop)
     auto front = setters.begin();
     for (const QString& name : named) {
         const QString desktop = alias(name);
-        const auto found = std::find_if(front, setters.end(), [&](const WallpaperSetter& s) { return s.desktop == desktop; });
+        const auto found =
+            std::find_if(front, setters.end(), [&](const WallpaperSetter& s) { return s.desktop == desktop; });
         if (found != setters.end()) {
             std::rotate(front, found, found + 1);
             ++front;

@@ -11,10 +11,7 @@ namespace qm::game {
 
 namespace {
 
-QScreen* PrimaryScreen()
-{
-    return QGuiApplication::primaryScreen();
-}
+QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
 } // namespace
 
@@ -42,15 +39,9 @@ double TwipsPerPixelY()
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
-int32_t PixelsToTwipsX(int32_t pixels)
-{
-    return static_cast<int32_t>(std::lround(pixels * TwipsPerPixelX()));
-}
+int32_t PixelsToTwipsX(int32_t pixels) { return static_cast<int32_t>(std::lround(pixels * TwipsPerPixelX())); }
 
-int32_t PixelsToTwipsY(int32_t pixels)
-{
-    return static_cast<int32_t>(std::lround(pixels * TwipsPerPixelY()));
-}
+int32_t PixelsToTwipsY(int32_t pixels) { return static_cast<int32_t>(std::lround(pixels * TwipsPerPixelY())); }
 
 void SetTopMost(QWidget& window)
 {

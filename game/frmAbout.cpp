@@ -28,7 +28,7 @@ constexpr int kNoticePointSize = 7;
 // handle; a paint while the animation stands still draws the current frame.
 class frmAbout::AnimationPanel : public SurfaceWidget {
 public:
-    AnimationPanel(frmAbout& window) : SurfaceWidget(&window), m_window(window) { }
+    AnimationPanel(frmAbout& window) : SurfaceWidget(&window), m_window(window) {}
 
 protected:
     void PaintSurface(const QRect&) override
@@ -82,8 +82,9 @@ frmAbout::frmAbout(SuperControl super1, QWidget* parent) : QDialog(parent), m_su
     const int buttonLeft = kAnimationRect.right() + 1 + 10;
     const QSize button(kClientSize.width() - buttonLeft - 10, 28);
     m_cmdOK->setGeometry(QRect(QPoint(buttonLeft, kClientSize.height() - 13 - button.height()), button));
-    connect(m_cmdOK, &QPushButton::clicked, this,
-            [this] { RunGuarded(QStringLiteral("cmdOK_Click"), QLatin1String(kModuleName), [this] { cmdOK_Click(); }); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        RunGuarded(QStringLiteral("cmdOK_Click"), QLatin1String(kModuleName), [this] { cmdOK_Click(); });
+    });
 
     m_timer1.setInterval(30);
     connect(&m_timer1, &QTimer::timeout, this, [this] {
@@ -93,24 +94,24 @@ frmAbout::frmAbout(SuperControl super1, QWidget* parent) : QDialog(parent), m_su
 
 frmAbout::~frmAbout() = default;
 
-QWidget* frmAbout::picAnimate() const
-{
-    return m_picAnimate;
-}
+QWidget* frmAbout::picAnimate() const { return m_picAnimate; }
 
 QString frmAbout::NameLine(int major, int minor)
 {
-    return QStringLiteral("%1 %2.%3,   %4").arg(QLatin1String(kAppTitle)).arg(major).arg(minor).arg(QLatin1String(kMakerName));
+    return QStringLiteral("%1 %2.%3,   %4")
+        .arg(QLatin1String(kAppTitle))
+        .arg(major)
+        .arg(minor)
+        .arg(QLatin1String(kMakerName));
 }
 
 QString frmAbout::LegalNotice()
 {
-    return QStringLiteral(
-        "Copyright \u00A9 2026 Harrowgate. All rights reserved.\n"
-        "Unpublished rights reserved under the copyright laws.\n"
-        "Restricted rights: use, duplication or disclosure by government users is subject to the "
-        "restrictions of the licence that came with this program.\n"
-        "Harrowgate, 7 Quilters' Yard, Millbrook, Northshire NS1 4QM");
+    return QStringLiteral("Copyright \u00A9 2026 Harrowgate. All rights reserved.\n"
+                          "Unpublished rights reserved under the copyright laws.\n"
+                          "Restricted rights: use, duplication or disclosure by government users is subject to the "
+                          "restrictions of the licence that came with this program.\n"
+                          "Harrowgate, 7 Quilters' Yard, Millbrook, Northshire NS1 4QM");
 }
 
 void frmAbout::Load()
@@ -162,10 +163,7 @@ void frmAbout::Timer1_Timer()
     m_frame = std::min(m_frame + advance, std::max(m_lastFrame[m_animation], 0) + m_frameStep);
 }
 
-void frmAbout::DrawCurrentFrame()
-{
-    m_super1.PictureToWindow(m_albums[m_animation], m_frame, m_picAnimate->Handle());
-}
+void frmAbout::DrawCurrentFrame() { m_super1.PictureToWindow(m_albums[m_animation], m_frame, m_picAnimate->Handle()); }
 
 void frmAbout::cmdOK_Click()
 {

@@ -50,10 +50,7 @@ frmBusy::frmBusy(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     connect(&m_tmrAnimation, &QTimer::timeout, this, [this] { tmrAnimation_Timer(); });
 }
 
-QPoint frmBusy::FramePosition(int frame)
-{
-    return kFramePositions.at(static_cast<size_t>(frame - 1));
-}
+QPoint frmBusy::FramePosition(int frame) { return kFramePositions.at(static_cast<size_t>(frame - 1)); }
 
 void frmBusy::PlaceOver(const QWidget& main)
 {

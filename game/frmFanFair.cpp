@@ -15,10 +15,7 @@ namespace {
 constexpr int kTextWidth = 440;
 constexpr int kSideMargin = 16;
 
-int TwipsToPixelsY(int twips)
-{
-    return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
-}
+int TwipsToPixelsY(int twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
 
 QLabel* MakeLabel(const char* name, QWidget* parent)
 {

@@ -37,19 +37,12 @@ const char* const kLevelCaptions[frmOptions::kLevels] = {
     "Easy", "Moderate", "Difficult", "Shattered Glass", "Impossible???",
 };
 
-QColor FromTableColour(int32_t rgb)
-{
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
+QColor FromTableColour(int32_t rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
-int16_t CheckValue(const QCheckBox* box)
-{
-    return box->isChecked() ? 1 : 0;
-}
+int16_t CheckValue(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 // Copies value into setting when they differ; answers whether it did.
-template <typename T, typename U>
-bool CopyIfChanged(T& setting, U value)
+template <typename T, typename U> bool CopyIfChanged(T& setting, U value)
 {
     if (setting == static_cast<T>(value))
         return false;
@@ -67,10 +60,7 @@ ColourSwatch::ColourSwatch(int index, int32_t rgb, QWidget* parent) : QWidget(pa
     setFocusPolicy(Qt::StrongFocus);
 }
 
-QColor ColourSwatch::Colour() const
-{
-    return FromTableColour(m_rgb);
-}
+QColor ColourSwatch::Colour() const { return FromTableColour(m_rgb); }
 
 void ColourSwatch::SetSelected(bool selected)
 {
@@ -134,8 +124,9 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     m_cmdOK->setDefault(true);
     m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(m_cmdOK, &QPushButton::clicked, this,
-            [this] { RunGuarded(QStringLiteral("cmdOK_Click"), QLatin1String(kModuleName), [this] { cmdOK_Click(); }); });
+    connect(m_cmdOK, &QPushButton::clicked, this, [this] {
+        RunGuarded(QStringLiteral("cmdOK_Click"), QLatin1String(kModuleName), [this] { cmdOK_Click(); });
+    });
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* panels = new QHBoxLayout;
@@ -208,7 +199,8 @@ void frmOptions::CreatePalette()
     m_picColorPalette = new QWidget(m_paletteArea);
     m_picColorPalette->setObjectName(QStringLiteral("picColorPalette"));
     m_picColorPalette->setGeometry(QRect(QPoint(kOutlineGap + 1, kOutlineGap + 1), palette));
-    m_labOutline->setGeometry(m_picColorPalette->geometry().adjusted(-kOutlineGap, -kOutlineGap, kOutlineGap, kOutlineGap));
+    m_labOutline->setGeometry(
+        m_picColorPalette->geometry().adjusted(-kOutlineGap, -kOutlineGap, kOutlineGap, kOutlineGap));
     m_labOutline->hide();
 
     const int w = (palette.width() - 4) / 8;
@@ -222,10 +214,7 @@ void frmOptions::CreatePalette()
     }
 }
 
-int32_t frmOptions::StandardColour(int index)
-{
-    return kStandardColours.at(static_cast<size_t>(index));
-}
+int32_t frmOptions::StandardColour(int index) { return kStandardColours.at(static_cast<size_t>(index)); }
 
 int frmOptions::SwatchAfterKey(int index, int key)
 {

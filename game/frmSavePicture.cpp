@@ -89,10 +89,7 @@ frmSavePicture::frmSavePicture(SuperControl super1, QWidget* parent) : QDialog(p
 
 frmSavePicture::~frmSavePicture() = default;
 
-QWidget* frmSavePicture::picDesktop() const
-{
-    return m_picDesktop;
-}
+QWidget* frmSavePicture::picDesktop() const { return m_picDesktop; }
 
 int32_t frmSavePicture::WallpaperAlbum(int screenWidth)
 {

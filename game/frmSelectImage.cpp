@@ -38,7 +38,7 @@ constexpr int kButtonWidth = 150;
 class ControlEventSink : public QObject {
     Q_OBJECT
 public:
-    ControlEventSink(std::function<void()> action, QObject* parent) : QObject(parent), m_action(std::move(action)) { }
+    ControlEventSink(std::function<void()> action, QObject* parent) : QObject(parent), m_action(std::move(action)) {}
 
 public slots:
     void Fire() { m_action(); }
@@ -65,10 +65,7 @@ FocusHolder::FocusHolder(QAbstractButton* button, QWidget* parent) : QWidget(par
     button->installEventFilter(this);
 }
 
-bool FocusHolder::FocusMarked() const
-{
-    return m_button->hasFocus();
-}
+bool FocusHolder::FocusMarked() const { return m_button->hasFocus(); }
 
 bool FocusHolder::eventFilter(QObject* watched, QEvent* event)
 {
@@ -189,7 +186,8 @@ void frmSelectImage::CreatePane(int pane, PictureWindowFactory& factory)
             },
             this);
         control.OnPaint(paint, "Fire()");
-        auto* click = new ControlEventSink([this, pane] { m_scrollbarImages[pane]->setFocus(Qt::MouseFocusReason); }, this);
+        auto* click =
+            new ControlEventSink([this, pane] { m_scrollbarImages[pane]->setFocus(Qt::MouseFocusReason); }, this);
         control.OnMouseDown(click, "Fire()");
     }
     m_mwnImageWindow[pane]->raise();
@@ -230,7 +228,8 @@ void frmSelectImage::CreateButtons()
         button->installEventFilter(this);
         return button;
     };
-    m_cmdPlay = make("cmdPlayButton", QStringLiteral("Play"), QStringLiteral("Start a new puzzle with selected images"));
+    m_cmdPlay =
+        make("cmdPlayButton", QStringLiteral("Play"), QStringLiteral("Start a new puzzle with selected images"));
     m_cmdFeatures = make("cmdPuzzleFeaturesButton", QStringLiteral("Puzzle Features..."),
                          QStringLiteral("Set other puzzle options"));
     m_cmdCancel = make("cmdCancelButton", QStringLiteral("Cancel"), QStringLiteral("Return to puzzle in progress"));
@@ -513,7 +512,8 @@ bool frmSelectImage::HandleKey(QKeyEvent* event)
         for (QScrollBar* bar : m_scrollbarImages)
             if (bar->hasFocus()) {
                 const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
-                bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+                bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                           : QAbstractSlider::SliderSingleStepSub);
                 return true;
             }
         return false;

@@ -166,7 +166,7 @@ private:
     int32_t m_pictureAlbum = 4;
     int32_t m_pictureCount = 0;
     QSize m_pictureSize;
-    int m_slideStep = 8;       // pixels per step of a slide to the next picture
+    int m_slideStep = 8; // pixels per step of a slide to the next picture
     bool m_loaded = false;
     bool m_busy = false;
     bool m_activated = false;

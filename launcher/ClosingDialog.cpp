@@ -21,15 +21,9 @@ constexpr int kMargin = 7;
 constexpr int kGapAboveButtons = 6;
 constexpr int kTextPadding = 8; // room beside a button's text that outgrew its design
 
-int X(int units)
-{
-    return (units * 3 + 1) / 2;
-}
+int X(int units) { return (units * 3 + 1) / 2; }
 
-int Y(int units)
-{
-    return (units * 13 + 4) / 8;
-}
+int Y(int units) { return (units * 13 + 4) / 8; }
 
 } // namespace
 
@@ -51,8 +45,7 @@ QString ClosingDialog::DisplayAddress(const QUrl& url)
     return text;
 }
 
-ClosingDialog::ClosingDialog(const QImage& picture, const QUrl& makerUrl, QWidget* parent)
-    : QDialog(parent)
+ClosingDialog::ClosingDialog(const QImage& picture, const QUrl& makerUrl, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Quiltmark"));
     // A fixed dialog: a title and a close button, nothing to minimise or
@@ -69,10 +62,7 @@ ClosingDialog::ClosingDialog(const QImage& picture, const QUrl& makerUrl, QWidge
     LayOut();
 }
 
-void ClosingDialog::reject()
-{
-    done(kLater);
-}
+void ClosingDialog::reject() { done(kLater); }
 
 // The picture control takes the picture's size, as a bitmap control does; the
 // dialog grows around a picture larger than its design. The buttons keep
@@ -86,7 +76,8 @@ void ClosingDialog::LayOut()
 
     const int visitWidth = std::max(X(kVisitButton.width()), visit_->sizeHint().width() + X(kTextPadding));
     const int laterWidth = std::max(X(kLaterButton.width()), later_->sizeHint().width() + X(kTextPadding));
-    const int buttonHeight = std::max({ Y(kVisitButton.height()), visit_->sizeHint().height(), later_->sizeHint().height() });
+    const int buttonHeight =
+        std::max({ Y(kVisitButton.height()), visit_->sizeHint().height(), later_->sizeHint().height() });
     const int gap = X(kLaterButton.x() - kVisitButton.right() - 1);
     const int width = std::max({ X(kDialogSize.width()), picture_->geometry().right() + 1 + X(kMargin),
                                  visitWidth + gap + laterWidth + 2 * X(kMargin) });

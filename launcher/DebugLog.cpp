@@ -22,11 +22,7 @@ bool DebugRequested(const QStringList& arguments)
     return false;
 }
 
-DebugLog::DebugLog(Sink sink)
-    : sink_(std::move(sink))
-{
-    clock_.start();
-}
+DebugLog::DebugLog(Sink sink) : sink_(std::move(sink)) { clock_.start(); }
 
 void DebugLog::SetEnabled(bool enabled)
 {

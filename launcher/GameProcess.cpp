@@ -20,10 +20,7 @@ bool GameProcess::Start(const QString& program, const QStringList& arguments, co
     return process_.waitForStarted(kStartTimeoutMs);
 }
 
-int64_t GameProcess::ProgramId() const
-{
-    return process_.processId();
-}
+int64_t GameProcess::ProgramId() const { return process_.processId(); }
 
 void GameProcess::WaitForEnd(const std::function<void()>& wake)
 {

@@ -22,10 +22,7 @@ QString FileNamePart(const QString& value)
 
 } // namespace
 
-QString LauncherFolder(const QString& launcherPath)
-{
-    return WithSeparator(QFileInfo(launcherPath).absolutePath());
-}
+QString LauncherFolder(const QString& launcherPath) { return WithSeparator(QFileInfo(launcherPath).absolutePath()); }
 
 std::optional<QString> IniFileName(const QString& launcherPath)
 {

@@ -23,14 +23,13 @@ const char* const kColourText = "This application was designed for 256 color mod
                                 "Please use the Display Settings to change to 256 Color,\n"
                                 "High Color or True Color.";
 
-const char* const kMemoryText
-    = "There are currently not enough system resources to run this application reliably.\n"
-      "Tip: To free system resources you can:\n"
-      "\tExit other application(s)\n"
-      "\tEmpty Recycle Bin\n"
-      "\tFree up disk space\n"
-      "Please consult your system help for additional tips on making more memory available.\n"
-      "Select OK to run this application anyway or Cancel to exit.";
+const char* const kMemoryText = "There are currently not enough system resources to run this application reliably.\n"
+                                "Tip: To free system resources you can:\n"
+                                "\tExit other application(s)\n"
+                                "\tEmpty Recycle Bin\n"
+                                "\tFree up disk space\n"
+                                "Please consult your system help for additional tips on making more memory available.\n"
+                                "Select OK to run this application anyway or Cancel to exit.";
 
 MessageRequest Information(const QString& text, const char* caption)
 {
@@ -49,10 +48,7 @@ bool Qualifies(const WindowInfo& window, const QString& winClass, const QString&
 
 } // namespace
 
-Launcher::Launcher(LauncherEnvironment environment)
-    : env_(std::move(environment))
-{
-}
+Launcher::Launcher(LauncherEnvironment environment) : env_(std::move(environment)) {}
 
 int Launcher::Run(const QStringList& arguments)
 {
@@ -113,11 +109,12 @@ Launcher::Outcome Launcher::SingleInstance()
             return Outcome::Continue;
         if (BringRunningGameForward() == Outcome::Stop)
             return Outcome::Stop;
-        MessageRequest question { QStringLiteral("%1 is already running.\n%2")
-                                      .arg(*applicationName, QStringLiteral("Would you like to try running it anyway ?"))
-                                      .toStdString(),
-                                  "Error", MessageButtons::RetryCancel, MessageIcon::Information,
-                                  MessageAnswer::Cancel };
+        MessageRequest question {
+            QStringLiteral("%1 is already running.\n%2")
+                .arg(*applicationName, QStringLiteral("Would you like to try running it anyway ?"))
+                .toStdString(),
+            "Error", MessageButtons::RetryCancel, MessageIcon::Information, MessageAnswer::Cancel
+        };
         if (Ask(std::move(question)) != MessageAnswer::Retry)
             return Outcome::Stop;
     }
@@ -173,8 +170,11 @@ bool Launcher::EnterWorkingFolder()
     const QString folder = GameWorkingFolder(*programName, launcherFolder_);
     if (env_.setCurrentFolder(folder))
         return true;
-    Ask({ QStringLiteral("Could not set cwd to %1").arg(folder).toStdString(), "GetPrivateProfileString",
-          MessageButtons::Ok, MessageIcon::None, {} });
+    Ask({ QStringLiteral("Could not set cwd to %1").arg(folder).toStdString(),
+          "GetPrivateProfileString",
+          MessageButtons::Ok,
+          MessageIcon::None,
+          {} });
     return false;
 }
 
@@ -196,7 +196,10 @@ void Launcher::RunGame(uint32_t splashHandle)
     Log(QStringLiteral("WinExec"));
     if (!env_.game->Start(program, arguments, GameWorkingFolder(programName, launcherFolder_))) {
         Ask({ QStringLiteral("Failed to Create Process %1\n").arg(GameCommandLine(program, arguments)).toStdString(),
-              "WinExecAndWait", MessageButtons::Ok, MessageIcon::None, {} });
+              "WinExecAndWait",
+              MessageButtons::Ok,
+              MessageIcon::None,
+              {} });
         return;
     }
     // A second launcher finds the game's windows through this value. It is

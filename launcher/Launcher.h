@@ -62,12 +62,12 @@ public:
 };
 
 struct LauncherEnvironment {
-    QString launcherPath;                                  // the launcher's own file
+    QString launcherPath; // the launcher's own file
     std::function<int()> displayBitsPerPixel;
     std::function<std::optional<uint64_t>()> availableMemory; // memory + swap
     std::function<bool(const QString&)> setCurrentFolder;
-    std::function<void(const QString&)> playSound;          // asynchronous
-    std::function<int()> closingDialog;                     // 1 visit, 2 later
+    std::function<void(const QString&)> playSound; // asynchronous
+    std::function<int()> closingDialog;            // 1 visit, 2 later
     std::function<void(const QUrl&)> openUrl;
     MessageBoxHandler messageBox;
     RunningCopies* runningCopies = nullptr;

@@ -51,7 +51,7 @@ std::optional<uint64_t> AvailableMemoryFromMeminfo(const QByteArray& meminfo)
         return std::nullopt;
     const uint64_t swap = MeminfoBytes(meminfo, "SwapFree").value_or(0);
     return swap > std::numeric_limits<uint64_t>::max() - *memory ? std::numeric_limits<uint64_t>::max()
-                                                                  : *memory + swap;
+                                                                 : *memory + swap;
 }
 
 std::optional<uint64_t> AvailableMemory()

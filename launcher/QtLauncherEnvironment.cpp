@@ -2,8 +2,8 @@
 #include "launcher/ClosingDialog.h"
 #include "launcher/Probes.h"
 #include "platform/ControlSite.h"
-#include "platform/qt/QtMessageBox.h"
 #include "platform/port/WindowPort.h"
+#include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtWavePlayer.h"
 #include <QDesktopServices>
 #include <QDir>
@@ -14,10 +14,7 @@
 
 namespace qm {
 
-QUrl MakerUrl()
-{
-    return QUrl(QStringLiteral(QM_MAKER_URL));
-}
+QUrl MakerUrl() { return QUrl(QStringLiteral(QM_MAKER_URL)); }
 
 InstanceLock::State PortRunningCopies::TryLock(const QString& applicationName)
 {
@@ -26,10 +23,7 @@ InstanceLock::State PortRunningCopies::TryLock(const QString& applicationName)
     return lock_->TryAcquire();
 }
 
-uint32_t PortRunningCopies::SharedValue()
-{
-    return lock_ ? lock_->SharedValue() : 0;
-}
+uint32_t PortRunningCopies::SharedValue() { return lock_ ? lock_->SharedValue() : 0; }
 
 void PortRunningCopies::SetSharedValue(uint32_t value)
 {
@@ -42,25 +36,14 @@ std::vector<WindowInfo> PortRunningCopies::WindowsOfProgram(int64_t programId)
     return WindowPort::WindowsOfProgram(programId);
 }
 
-void PortRunningCopies::ShowWindowNoActivate(uint32_t handle)
-{
-    WindowPort::ShowWindowNoActivate(handle);
-}
+void PortRunningCopies::ShowWindowNoActivate(uint32_t handle) { WindowPort::ShowWindowNoActivate(handle); }
 
-void PortRunningCopies::BringWindowToTop(uint32_t handle)
-{
-    WindowPort::BringWindowToTop(handle);
-}
+void PortRunningCopies::BringWindowToTop(uint32_t handle) { WindowPort::BringWindowToTop(handle); }
 
-void PortRunningCopies::SetForegroundWindow(uint32_t handle)
-{
-    WindowPort::SetForegroundWindow(handle);
-}
+void PortRunningCopies::SetForegroundWindow(uint32_t handle) { WindowPort::SetForegroundWindow(handle); }
 
 QtLauncherEnvironment::QtLauncherEnvironment(QString launcherPath, DebugLog& log)
-    : launcherPath_(std::move(launcherPath))
-    , log_(log)
-    , splash_(kSplashBitmap, &log)
+    : launcherPath_(std::move(launcherPath)), log_(log), splash_(kSplashBitmap, &log)
 {
 }
 

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <memory>
 
-
 namespace qm {
 
 // Bitmaps 113 (splash) and 111 (closing dialog), built into the launcher.

@@ -9,13 +9,11 @@ namespace qm {
 
 QPoint CentredOnScreen(const QRect& screen, const QSize& size)
 {
-    return { screen.x() + screen.width() / 2 - size.width() / 2,
-             screen.y() + screen.height() / 2 - size.height() / 2 };
+    return { screen.x() + screen.width() / 2 - size.width() / 2, screen.y() + screen.height() / 2 - size.height() / 2 };
 }
 
 SplashWindow::SplashWindow(QImage picture)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , picture_(std::move(picture))
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), picture_(std::move(picture))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(picture_.size());
@@ -29,18 +27,13 @@ void SplashWindow::paintEvent(QPaintEvent*)
     painter.drawImage(QPoint(0, 0), picture_);
 }
 
-SplashController::SplashController(QString picturePath, DebugLog* log)
-    : picturePath_(std::move(picturePath))
-    , log_(log)
+SplashController::SplashController(QString picturePath, DebugLog* log) : picturePath_(std::move(picturePath)), log_(log)
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &SplashController::Destroy);
 }
 
-SplashController::~SplashController()
-{
-    delete window_.data();
-}
+SplashController::~SplashController() { delete window_.data(); }
 
 uint32_t SplashController::Show()
 {

@@ -29,16 +29,12 @@ const Interface& DispatchOf(const QObject& control)
     return it->second;
 }
 
-CallResult Failure(int32_t status, QString description)
-{
-    return { status, {}, std::move(description) };
-}
+CallResult Failure(int32_t status, QString description) { return { status, {}, std::move(description) }; }
 
 // Runs one call of the control's own meta-call: the control's code runs
 // directly under this frame, so an abandoned call unwinds only through the
 // control's own frames and ends here.
-template <typename Call>
-CallResult Guarded(Call call)
+template <typename Call> CallResult Guarded(Call call)
 {
     try {
         return call();
@@ -49,10 +45,7 @@ CallResult Guarded(Call call)
     }
 }
 
-bool ConvertTo(QVariant& value, QMetaType type)
-{
-    return value.metaType() == type || value.convert(type);
-}
+bool ConvertTo(QVariant& value, QMetaType type) { return value.metaType() == type || value.convert(type); }
 
 CallResult Read(QObject& control, const Member& m)
 {
@@ -106,16 +99,9 @@ CallResult Call(QObject& control, const Member& m, const QVariantList& arguments
     });
 }
 
-template <typename Key>
-const Member* Lookup(const QObject& control, Key key)
-{
-    return DispatchOf(control).Find(key);
-}
+template <typename Key> const Member* Lookup(const QObject& control, Key key) { return DispatchOf(control).Find(key); }
 
-CallResult Unknown(const QString& what)
-{
-    return Failure(kDispUnknownName, QStringLiteral("no member ") + what);
-}
+CallResult Unknown(const QString& what) { return Failure(kDispUnknownName, QStringLiteral("no member ") + what); }
 
 } // namespace
 

@@ -16,11 +16,11 @@ namespace qm::module {
 
 // The framework's automation errors.
 inline constexpr int32_t kDispOk = 0;
-inline constexpr int32_t kDispUnknownName = static_cast<int32_t>(0x80020006);  // DISP_E_UNKNOWNNAME
+inline constexpr int32_t kDispUnknownName = static_cast<int32_t>(0x80020006);    // DISP_E_UNKNOWNNAME
 inline constexpr int32_t kDispMemberNotFound = static_cast<int32_t>(0x80020003); // DISP_E_MEMBERNOTFOUND
-inline constexpr int32_t kDispTypeMismatch = static_cast<int32_t>(0x80020005); // DISP_E_TYPEMISMATCH
-inline constexpr int32_t kDispBadParamCount = static_cast<int32_t>(0x8002000E); // DISP_E_BADPARAMCOUNT
-inline constexpr int32_t kDispException = static_cast<int32_t>(0x80020009);     // DISP_E_EXCEPTION
+inline constexpr int32_t kDispTypeMismatch = static_cast<int32_t>(0x80020005);   // DISP_E_TYPEMISMATCH
+inline constexpr int32_t kDispBadParamCount = static_cast<int32_t>(0x8002000E);  // DISP_E_BADPARAMCOUNT
+inline constexpr int32_t kDispException = static_cast<int32_t>(0x80020009);      // DISP_E_EXCEPTION
 
 struct CallResult {
     int32_t status = kDispOk;

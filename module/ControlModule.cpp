@@ -1,7 +1,7 @@
 #include "module/ControlModule.h"
+#include "album/SuperCtrl.h"
 #include "picwin/MsyWnCtrl.h"
 #include "picwin/window/MsyWnWindow.h"
-#include "album/SuperCtrl.h"
 
 #include "puzzle/PuzzleControl.h"
 #include "puzzle/window/QvrPuzleWindow.h"
@@ -46,23 +46,20 @@ std::unique_ptr<QObject> NewControl(const ControlClass& c)
 
 } // namespace
 
-QUuid TypeLibraryId()
-{
-    return kTypeLibrary;
-}
+QUuid TypeLibraryId() { return kTypeLibrary; }
 
 const std::vector<ControlClass>& ControlClasses()
 {
     static const std::vector<ControlClass> classes = {
         { "Super", "CSuperCtrl", "HGPUZZL.SuperCtrl.1", 1, "Super Control", 1, "HGPUZZL.SuperPropPage.1", 2,
-          "Super Property Page", 100, "General", "_DSuper", "_DSuperEvents", kSuperIds[0], kSuperIds[1],
-          kSuperIds[2], kSuperIds[3], &album::CSuperCtrl::staticMetaObject },
+          "Super Property Page", 100, "General", "_DSuper", "_DSuperEvents", kSuperIds[0], kSuperIds[1], kSuperIds[2],
+          kSuperIds[3], &album::CSuperCtrl::staticMetaObject },
         { "MsyWn", "CMsyWnCtrl", "HGPUZZL.MsyWnCtrl.1", 3, "MsyWn Control", 2, "HGPUZZL.MsyWnPropPage.1", 4,
-          "MsyWn Property Page", 101, "General", "_DMsyWn", "_DMsyWnEvents", kMsyWnIds[0], kMsyWnIds[1],
-          kMsyWnIds[2], kMsyWnIds[3], &picwin::CMsyWnCtrl::staticMetaObject },
-        { "QvrPuzle", "CQvrPuzleCtrl", "HGPUZZL.QvrPuzleCtrl.1", 5, "QvrPuzle Control", 3,
-          "HGPUZZL.QvrPuzlePropPage.1", 6, "QvrPuzle Property Page", 102, "General", "_DQvrPuzle",
-          "_DQvrPuzleEvents", kQvrPuzleIds[0], kQvrPuzleIds[1], kQvrPuzleIds[2], kQvrPuzleIds[3], &puzzle::CQvrPuzleCtrl::staticMetaObject },
+          "MsyWn Property Page", 101, "General", "_DMsyWn", "_DMsyWnEvents", kMsyWnIds[0], kMsyWnIds[1], kMsyWnIds[2],
+          kMsyWnIds[3], &picwin::CMsyWnCtrl::staticMetaObject },
+        { "QvrPuzle", "CQvrPuzleCtrl", "HGPUZZL.QvrPuzleCtrl.1", 5, "QvrPuzle Control", 3, "HGPUZZL.QvrPuzlePropPage.1",
+          6, "QvrPuzle Property Page", 102, "General", "_DQvrPuzle", "_DQvrPuzleEvents", kQvrPuzleIds[0],
+          kQvrPuzleIds[1], kQvrPuzleIds[2], kQvrPuzleIds[3], &puzzle::CQvrPuzleCtrl::staticMetaObject },
     };
     return classes;
 }
@@ -98,14 +95,8 @@ QWidget* CreateControlWindow(QObject& control, QWidget* parent)
     return nullptr;
 }
 
-int LiveControls()
-{
-    return g_liveControls;
-}
+int LiveControls() { return g_liveControls; }
 
 } // namespace qm::module
 
-extern "C" int32_t DllCanUnloadNow()
-{
-    return qm::module::LiveControls() == 0 ? 0 : 1;
-}
+extern "C" int32_t DllCanUnloadNow() { return qm::module::LiveControls() == 0 ? 0 : 1; }

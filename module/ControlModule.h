@@ -23,24 +23,24 @@ namespace qm::module {
 inline constexpr uint32_t kMiscStatus = 0x20191;
 
 struct ControlClass {
-    const char* coclass;          // "Super"
+    const char* coclass; // "Super"
     const char* implementingClass;
-    const char* progId;           // "HGPUZZL.SuperCtrl.1"
-    int typeNameResource;         // string resource of the type name
-    const char* typeName;         // "Super Control"
-    int toolboxBitmap;            // bitmap resource 1, 2 or 3
-    const char* pageProgId;        // "HGPUZZL.SuperPropPage.1"
+    const char* progId;     // "HGPUZZL.SuperCtrl.1"
+    int typeNameResource;   // string resource of the type name
+    const char* typeName;   // "Super Control"
+    int toolboxBitmap;      // bitmap resource 1, 2 or 3
+    const char* pageProgId; // "HGPUZZL.SuperPropPage.1"
     int pageTypeNameResource;
-    const char* pageTypeName;     // "Super Property Page"
+    const char* pageTypeName; // "Super Property Page"
     int pageCaptionResource;
-    const char* pageCaption;      // "General"
+    const char* pageCaption;       // "General"
     const char* dispatchInterface; // "_DSuper"
     const char* eventInterface;    // "_DSuperEvents"
     QUuid dispatchId;
     QUuid eventsId;
     QUuid classId;
     QUuid propertyPageId;
-    const QMetaObject* meta;      // null while the control is not built in
+    const QMetaObject* meta; // null while the control is not built in
 };
 
 // The module's controls in registration order: Super, MsyWn, QvrPuzle.

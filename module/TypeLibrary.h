@@ -57,8 +57,8 @@ Interface EventInterfaceOf(const QMetaObject& meta, const QString& name);
 struct ControlClass;
 
 struct CoClass {
-    QString name;               // "Super"
-    QString implementingClass;  // "CSuperCtrl"
+    QString name;              // "Super"
+    QString implementingClass; // "CSuperCtrl"
     QUuid id;
     QUuid propertyPageId;
     bool creatable = true;

@@ -3,7 +3,7 @@
 
 namespace qm::picwin {
 
-CMsyWnCtrl::CMsyWnCtrl(QObject* parent) : QObject(parent) { }
+CMsyWnCtrl::CMsyWnCtrl(QObject* parent) : QObject(parent) {}
 
 int16_t CMsyWnCtrl::ShiftOf(uint32_t flags)
 {
@@ -21,45 +21,21 @@ int16_t CMsyWnCtrl::MoveButtonOf(uint32_t flags)
     return kButtonNone;
 }
 
-void CMsyWnCtrl::OnDraw()
-{
-    emit Paint();
-}
+void CMsyWnCtrl::OnDraw() { emit Paint(); }
 
-void CMsyWnCtrl::OnLButtonDown(uint32_t flags, Point p)
-{
-    emit MouseDown(kButtonLeft, ShiftOf(flags), p.x, p.y);
-}
+void CMsyWnCtrl::OnLButtonDown(uint32_t flags, Point p) { emit MouseDown(kButtonLeft, ShiftOf(flags), p.x, p.y); }
 
-void CMsyWnCtrl::OnLButtonUp(uint32_t flags, Point p)
-{
-    emit MouseUp(kButtonLeft, ShiftOf(flags), p.x, p.y);
-}
+void CMsyWnCtrl::OnLButtonUp(uint32_t flags, Point p) { emit MouseUp(kButtonLeft, ShiftOf(flags), p.x, p.y); }
 
-void CMsyWnCtrl::OnRButtonDown(uint32_t flags, Point p)
-{
-    emit MouseDown(kButtonRight, ShiftOf(flags), p.x, p.y);
-}
+void CMsyWnCtrl::OnRButtonDown(uint32_t flags, Point p) { emit MouseDown(kButtonRight, ShiftOf(flags), p.x, p.y); }
 
-void CMsyWnCtrl::OnRButtonUp(uint32_t flags, Point p)
-{
-    emit MouseUp(kButtonRight, ShiftOf(flags), p.x, p.y);
-}
+void CMsyWnCtrl::OnRButtonUp(uint32_t flags, Point p) { emit MouseUp(kButtonRight, ShiftOf(flags), p.x, p.y); }
 
-void CMsyWnCtrl::OnMouseMove(uint32_t flags, Point p)
-{
-    emit MouseMove(MoveButtonOf(flags), ShiftOf(flags), p.x, p.y);
-}
+void CMsyWnCtrl::OnMouseMove(uint32_t flags, Point p) { emit MouseMove(MoveButtonOf(flags), ShiftOf(flags), p.x, p.y); }
 
-void CMsyWnCtrl::OnLButtonDblClk(uint32_t, Point)
-{
-    emit DblClick();
-}
+void CMsyWnCtrl::OnLButtonDblClk(uint32_t, Point) { emit DblClick(); }
 
-void CMsyWnCtrl::OnRButtonDblClk(uint32_t, Point)
-{
-    emit DblClick();
-}
+void CMsyWnCtrl::OnRButtonDblClk(uint32_t, Point) { emit DblClick(); }
 
 void CMsyWnCtrl::OnKeyDown(int16_t keyCode, int16_t shift)
 {

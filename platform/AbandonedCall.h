@@ -11,7 +11,7 @@ namespace qm {
 
 class QM_EXPORT AbandonedCall : public std::runtime_error {
 public:
-    explicit AbandonedCall(const std::string& reason) : std::runtime_error(reason) { }
+    explicit AbandonedCall(const std::string& reason) : std::runtime_error(reason) {}
 };
 
 } // namespace qm

@@ -16,10 +16,7 @@ DisplayProbe& Probe()
 
 } // namespace
 
-DisplayProbe SetDisplayProbe(DisplayProbe probe)
-{
-    return std::exchange(Probe(), std::move(probe));
-}
+DisplayProbe SetDisplayProbe(DisplayProbe probe) { return std::exchange(Probe(), std::move(probe)); }
 
 std::optional<DisplayFormat> DisplayOverride()
 {

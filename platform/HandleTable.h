@@ -29,10 +29,6 @@ QM_EXPORT void* Lookup(HandleKind kind, Token token);
 QM_EXPORT void Unregister(HandleKind kind, void* object);
 
 // Typed forms of Lookup for the kinds whose types are known here.
-template <typename T>
-T* LookupAs(HandleKind kind, Token token)
-{
-    return static_cast<T*>(Lookup(kind, token));
-}
+template <typename T> T* LookupAs(HandleKind kind, Token token) { return static_cast<T*>(Lookup(kind, token)); }
 
 } // namespace qm::handles

@@ -8,10 +8,7 @@ namespace qm {
 
 namespace {
 
-uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue)
-{
-    return 0xFF000000u | red << 16 | green << 8 | blue;
-}
+uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) { return 0xFF000000u | red << 16 | green << 8 | blue; }
 
 uint32_t Widen5(uint32_t c) { return c * 8 + 4; }
 uint32_t Widen6(uint32_t c) { return c * 4 + 2; }
@@ -42,9 +39,9 @@ bool IsDrawable(const DibTransfer& t)
 } // namespace
 
 MemoryDeviceContext::MemoryDeviceContext(int32_t width, int32_t height, uint32_t background)
-    : m_width(std::max(width, 0))
-    , m_height(std::max(height, 0))
-    , m_pixels(size_t(m_width) * size_t(m_height), background)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_pixels(size_t(m_width) * size_t(m_height), background)
 {
 }
 

@@ -42,10 +42,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     return std::exchange(Handler(), std::move(handler));
 }
 
-void SetBeforeMessageBox(std::function<void()> before)
-{
-    Before() = std::move(before);
-}
+void SetBeforeMessageBox(std::function<void()> before) { Before() = std::move(before); }
 
 void BeforeMessageBox()
 {

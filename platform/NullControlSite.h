@@ -11,22 +11,22 @@ namespace qm {
 class NullControlSite : public ControlSite {
 public:
     NullControlSite() = default;
-    NullControlSite(bool hasWindow, Rect visible) : m_hasWindow(hasWindow), m_visible(visible) { }
+    NullControlSite(bool hasWindow, Rect visible) : m_hasWindow(hasWindow), m_visible(visible) {}
 
     bool HasWindow() const override { return m_hasWindow; }
-    void Refresh(const Rect*) override { }
+    void Refresh(const Rect*) override {}
     Rect VisibleRect() const override { return m_visible; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetCursor(CursorRole) override { }
-    void SetTimer(uint32_t, uint32_t) override { }
-    void KillTimer(uint32_t) override { }
+    void SetCapture() override {}
+    void ReleaseCapture() override {}
+    void SetCursor(CursorRole) override {}
+    void SetTimer(uint32_t, uint32_t) override {}
+    void KillTimer(uint32_t) override {}
     MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-    void PlayWaveResource(int32_t, uint32_t) override { }
-    void DispatchPendingMessages() override { }
-    void RequestSize(int32_t, int32_t) override { }
-    void RealizePalette(const Palette*) override { }
-    void SetModified() override { }
+    void PlayWaveResource(int32_t, uint32_t) override {}
+    void DispatchPendingMessages() override {}
+    void RequestSize(int32_t, int32_t) override {}
+    void RealizePalette(const Palette*) override {}
+    void SetModified() override {}
 
 private:
     bool m_hasWindow = true;

@@ -13,7 +13,7 @@ public:
     ~OwnedDib() { Reset(); }
     OwnedDib(const OwnedDib&) = delete;
     OwnedDib& operator=(const OwnedDib&) = delete;
-    OwnedDib(OwnedDib&& other) noexcept : dib(std::exchange(other.dib, {})) { }
+    OwnedDib(OwnedDib&& other) noexcept : dib(std::exchange(other.dib, {})) {}
     OwnedDib& operator=(OwnedDib&& other) noexcept
     {
         if (this != &other) {

@@ -10,7 +10,7 @@ namespace qm::puzzle {
 // end, which also fires the pending idle call-back.
 class CQvrPuzleCtrl::BusyScope {
 public:
-    BusyScope(CQvrPuzleCtrl& control, int* commandFlag) : control(control), flag(commandFlag) { }
+    BusyScope(CQvrPuzleCtrl& control, int* commandFlag) : control(control), flag(commandFlag) {}
     ~BusyScope() { Clear(); }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;

@@ -17,17 +17,13 @@ namespace {
 // message boxes still reach the user through the process's handler.
 class NoWindow final : public NullControlSite {
 public:
-    NoWindow() : NullControlSite(false, {}) { }
+    NoWindow() : NullControlSite(false, {}) {}
     MessageAnswer ShowMessage(const MessageRequest& request) override { return ShowMessageBox(request); }
 };
 
 } // namespace
 
-CQvrPuzleCtrl::CQvrPuzleCtrl(QObject* parent)
-    : QObject(parent)
-    , nBitmapType(RenderGetBitmapType())
-{
-}
+CQvrPuzleCtrl::CQvrPuzleCtrl(QObject* parent) : QObject(parent), nBitmapType(RenderGetBitmapType()) {}
 
 CQvrPuzleCtrl::~CQvrPuzleCtrl()
 {
@@ -37,10 +33,7 @@ CQvrPuzleCtrl::~CQvrPuzleCtrl()
     EndOwnContext();
 }
 
-void CQvrPuzleCtrl::SetSite(ControlSite* newSite)
-{
-    site = newSite;
-}
+void CQvrPuzleCtrl::SetSite(ControlSite* newSite) { site = newSite; }
 
 ControlSite& CQvrPuzleCtrl::Site() const
 {
@@ -71,20 +64,11 @@ void CQvrPuzleCtrl::SetFileName(PictureSource& source, const QString& name)
     source.colour = 0;
 }
 
-QString CQvrPuzleCtrl::sSaveFileName() const
-{
-    return QStringLiteral("you can't read this property");
-}
+QString CQvrPuzleCtrl::sSaveFileName() const { return QStringLiteral("you can't read this property"); }
 
-QString CQvrPuzleCtrl::sRestoreFileName() const
-{
-    return QStringLiteral("you can't read this property");
-}
+QString CQvrPuzleCtrl::sRestoreFileName() const { return QStringLiteral("you can't read this property"); }
 
-int CQvrPuzleCtrl::lPaletteHandle() const
-{
-    return m_lPaletteHandle != 0 ? m_lPaletteHandle : defaultPaletteToken;
-}
+int CQvrPuzleCtrl::lPaletteHandle() const { return m_lPaletteHandle != 0 ? m_lPaletteHandle : defaultPaletteToken; }
 
 RenderContext* CQvrPuzleCtrl::Context() const
 {

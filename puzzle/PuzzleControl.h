@@ -129,7 +129,7 @@ public:
     QString sMcoName() const { return m_sMcoName; }
     void setSMcoName(const QString& name); // Startup
     int lNumberOfPieces() const { return CountPieces(); }
-    void setLNumberOfPieces(int) { }
+    void setLNumberOfPieces(int) {}
     int lAssembleOnePiece() const { return 0; }
     void setLAssembleOnePiece(int); // Assist
 
@@ -159,15 +159,15 @@ public:
     void setLShowBoxTop(int value) { m_lShowBoxTop = value; }
 
     QString sSaveFileName() const;
-    void setSSaveFileName(const QString& name);    // SaveFile
+    void setSSaveFileName(const QString& name); // SaveFile
     QString sRestoreFileName() const;
     void setSRestoreFileName(const QString& name); // SaveFile
     int lRefreshWindow() const { return 0; }
     void setLRefreshWindow(int) { Refresh(nullptr); }
     int lSaveRc() const { return m_lSaveRc; }
-    void setLSaveRc(int) { }
+    void setLSaveRc(int) {}
     int lRestoreRc() const { return m_lRestoreRc; }
-    void setLRestoreRc(int) { }
+    void setLRestoreRc(int) {}
 
     int lFrontPictureIndex() const { return m_front.picture; }
     void setLFrontPictureIndex(int value) { SetPictureIndex(m_front, value); }
@@ -191,20 +191,20 @@ public:
     int lMcoHandle() const { return m_lMcoHandle; }
     void setLMcoHandle(int token) { m_lMcoHandle = token; }
     int lStartUp() const { return m_lStartUp; }
-    void setLStartUp(int value);  // Startup
+    void setLStartUp(int value); // Startup
     int lShutDown() const { return m_lShutDown; }
     void setLShutDown(int value); // Startup
     int lPaletteHandle() const;
     void setLPaletteHandle(int token) { m_lPaletteHandle = token; }
 
     int lOriginalNumberOfPieces() const { return m_lOriginalNumberOfPieces; }
-    void setLOriginalNumberOfPieces(int) { }
+    void setLOriginalNumberOfPieces(int) {}
     int lNumberOfPlayerSnicks() const { return m_lNumberOfPlayerSnicks; }
-    void setLNumberOfPlayerSnicks(int) { }
+    void setLNumberOfPlayerSnicks(int) {}
     int lNumberOfComputerSnicks() const { return m_lNumberOfComputerSnicks; }
-    void setLNumberOfComputerSnicks(int) { }
+    void setLNumberOfComputerSnicks(int) {}
     int lNumberOfComputerAssists() const { return m_lNumberOfComputerAssists; }
-    void setLNumberOfComputerAssists(int) { }
+    void setLNumberOfComputerAssists(int) {}
     QString sUserData() const { return m_sUserData; }
     void setSUserData(const QString& text) { m_sUserData = text; }
     QString sCallBackWhenIdle() const { return m_sIdleCallback; }
@@ -221,7 +221,7 @@ public:
     void OnTimer(uint32_t id);
     bool OnQueryNewPalette();
     void OnPaletteChanged(bool changedByThisWindow);
-    void OnPaletteIsChanging() { }
+    void OnPaletteIsChanging() {}
     int32_t OnDisplayChange(int32_t bitsPerPixel, int32_t packedSize);
 
     // --- Mouse messages (PuzzleControlMouse.cpp) ---
@@ -285,7 +285,11 @@ public:
     const DibRecord& Die() const { return dibDie.Get(); }
     Point HomeOffset() const { return ptHome; }
     Point ScrollPosition() const { return { nScrollX, nScrollY }; }
-    void SetScrollPosition(Point p) { nScrollX = p.x; nScrollY = p.y; }
+    void SetScrollPosition(Point p)
+    {
+        nScrollX = p.x;
+        nScrollY = p.y;
+    }
     Rect View() const { return rcView; }
     int32_t BitmapType() const { return nBitmapType; }
     int EdgeMode(bool held) const;
@@ -334,8 +338,8 @@ private:
     bool MakeSide(const BuildSettings& settings, const PictureSource& source, OwnedDib& side, int32_t dieWidth,
                   int32_t dieHeight);
     bool MakeTable(const BuildSettings& settings);
-    RenderResult GetPicture(const BuildSettings& settings, const PictureSource& source, OwnedDib& out,
-                            int32_t width, int32_t height);
+    RenderResult GetPicture(const BuildSettings& settings, const PictureSource& source, OwnedDib& out, int32_t width,
+                            int32_t height);
     Rect BlendBoxTop(const BuildSettings& settings);
     bool ConvertToDisplay(const BuildSettings& settings);
     RenderContext* ContextOrOwn();
@@ -390,10 +394,13 @@ private:
     // its message pump and its message boxes are the window's.
     class CutterHost final : public DieCutHost {
     public:
-        explicit CutterHost(CQvrPuzleCtrl& control) : control(control) { }
+        explicit CutterHost(CQvrPuzleCtrl& control) : control(control) {}
         void CutAnotherPiece(double progress) override { emit control.CutAnotherPiece(progress); }
         void DispatchPendingMessages() override { control.Site().DispatchPendingMessages(); }
-        MessageAnswer ShowMessage(const MessageRequest& request) override { return control.Site().ShowMessage(request); }
+        MessageAnswer ShowMessage(const MessageRequest& request) override
+        {
+            return control.Site().ShowMessage(request);
+        }
 
     private:
         CQvrPuzleCtrl& control;
@@ -445,8 +452,8 @@ private:
     // The puzzle.
     OwnedDib dibDie, dibFront, dibBack, dibTable, dibScene, dibUnder;
     std::unique_ptr<CDieCut> pDieCut;
-    CPiece* pHeld = nullptr;              // the piece in hand, or the record it was dropped into
-    std::unique_ptr<CPiece> heldOwner;    // owns pHeld while it is out of the pile
+    CPiece* pHeld = nullptr;           // the piece in hand, or the record it was dropped into
+    std::unique_ptr<CPiece> heldOwner; // owns pHeld while it is out of the pile
     bool bButtonDown = false;
     bool bHolding = false;
     bool bComputerActs = false;
@@ -454,8 +461,8 @@ private:
     bool bSizeReported = false;
     const char* szBusy = nullptr;
     std::unique_ptr<uint8_t[]> pUnderBuf;
-    int32_t nUnderCap = 0;      // capacity in pixels
-    int64_t underCapBytes = 0;  // and in bytes: the pixel size changes with the display
+    int32_t nUnderCap = 0;     // capacity in pixels
+    int64_t underCapBytes = 0; // and in bytes: the pixel size changes with the display
     Point ptUnder;
     Point ptHome;
     Rect rcView;
@@ -467,9 +474,9 @@ private:
 
     // The drag (PuzzleControlMouse.cpp): angles in radians but dHeldAngle.
     DragMode dragMode = DragMode::Move;
-    Point ptGrab;              // table point the mouse holds (move mode) or pressed (panning)
-    Point ptPivot;             // table point the piece swings about (turn mode)
-    double dHeldAngle = 0;     // angle of the piece in hand in degrees, unnormalised
+    Point ptGrab;                         // table point the mouse holds (move mode) or pressed (panning)
+    Point ptPivot;                        // table point the piece swings about (turn mode)
+    double dHeldAngle = 0;                // angle of the piece in hand in degrees, unnormalised
     double dGripAngle = 0, dGripDist = 0; // from the mouse to the pivot
     double dBodyAngle = 0, dBodyDist = 0; // from the pivot to the anchor
     CPiece* pLastTurned = nullptr;        // last let go in turn mode; compared, never followed

@@ -29,10 +29,7 @@ constexpr int kMostCarrySteps = 10000;
 
 } // namespace
 
-void CQvrPuzleCtrl::setLAssembleOnePiece(int)
-{
-    AssembleOnePiece();
-}
+void CQvrPuzleCtrl::setLAssembleOnePiece(int) { AssembleOnePiece(); }
 
 void CQvrPuzleCtrl::setSCallBackWhenIdle(const QString& text)
 {

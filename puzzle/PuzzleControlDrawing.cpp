@@ -19,15 +19,9 @@ namespace {
 constexpr uint32_t kGrey = 0x808080; // RGB(128, 128, 128)
 constexpr double kPi = 3.1415926536;
 
-int32_t RoundHalfUp(double v)
-{
-    return int32_t(std::floor(v + 0.5));
-}
+int32_t RoundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
 
-bool Overlaps(const Rect& a, const Rect& b)
-{
-    return !a.Intersected(b).IsEmpty();
-}
+bool Overlaps(const Rect& a, const Rect& b) { return !a.Intersected(b).IsEmpty(); }
 
 } // namespace
 
@@ -37,10 +31,7 @@ void CQvrPuzleCtrl::Refresh(const Rect* viewRect)
         Site().Refresh(viewRect);
 }
 
-void CQvrPuzleCtrl::FillView(DeviceContext& dc, const Rect& rect)
-{
-    dc.FillColour(rect, kGrey);
-}
+void CQvrPuzleCtrl::FillView(DeviceContext& dc, const Rect& rect) { dc.FillColour(rect, kGrey); }
 
 void CQvrPuzleCtrl::OnDraw(DeviceContext& dc, const Rect& /*bounds*/, const Rect& invalid)
 {
@@ -93,10 +84,7 @@ bool CQvrPuzleCtrl::OnEraseBackground()
     return true;
 }
 
-void CQvrPuzleCtrl::OnSize()
-{
-    Site().SetTimer(kRepaintTimer, 500);
-}
+void CQvrPuzleCtrl::OnSize() { Site().SetTimer(kRepaintTimer, 500); }
 
 void CQvrPuzleCtrl::OnTimer(uint32_t id)
 {
@@ -206,7 +194,8 @@ Rect CQvrPuzleCtrl::MoveHeldImage()
     const double theta = piece.nAngle * kPi / 180;
     const Point o = piece.ptAnchor;
     const Point a { o.x + RoundHalfUp(w * std::cos(theta)), o.y + RoundHalfUp(w * std::sin(theta)) };
-    const Point b { o.x + RoundHalfUp(h * std::cos(theta + kPi / 2)), o.y + RoundHalfUp(h * std::sin(theta + kPi / 2)) };
+    const Point b { o.x + RoundHalfUp(h * std::cos(theta + kPi / 2)),
+                    o.y + RoundHalfUp(h * std::sin(theta + kPi / 2)) };
     const Point c { a.x + b.x - o.x, a.y + b.y - o.y };
     const auto [minX, maxX] = std::minmax({ o.x, a.x, b.x, c.x });
     const auto [minY, maxY] = std::minmax({ o.y, a.y, b.y, c.y });
@@ -245,8 +234,8 @@ void CQvrPuzleCtrl::DropHeld(Rect& dirty)
     for (CPiece* above = piece->pPrev; above != pDieCut->Sentinel(); above = above->pPrev) {
         const Rect overlap = above->rcTable.Intersected(piece->rcTable);
         if (!overlap.IsEmpty())
-            pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &dibScene.Get(), above, overlap, 1, edge,
-                               clrEdgeLight, clrEdgeDark);
+            pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &dibScene.Get(), above, overlap, 1, edge, clrEdgeLight,
+                               clrEdgeDark);
     }
     const Rect view = dirty.Offset(-nScrollX, -nScrollY);
     Refresh(&view);

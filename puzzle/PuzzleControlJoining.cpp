@@ -18,15 +18,9 @@ constexpr double kPi = 3.1415926536;
 constexpr double kDegreesToRadians = kPi * 0.005555555555555556;
 constexpr int kAngleTolerance = 8;
 
-int32_t RoundHalfUp(double v)
-{
-    return int32_t(std::floor(v + 0.5));
-}
+int32_t RoundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
 
-int64_t Area(const Rect& r)
-{
-    return int64_t(r.Width()) * r.Height();
-}
+int64_t Area(const Rect& r) { return int64_t(r.Width()) * r.Height(); }
 
 // Closed intervals: rectangles side by side with no gap meet.
 bool DieRectsMeet(const Rect& a, const Rect& b)
@@ -103,9 +97,6 @@ void CQvrPuzleCtrl::Join(CPiece* other, Rect& dirty)
         ++m_lNumberOfPlayerSnicks;
 }
 
-void CQvrPuzleCtrl::setLPlayJoinSound(int)
-{
-    Site().PlayWaveResource(kJoinSoundA, kSoundResource | kSoundAsync);
-}
+void CQvrPuzleCtrl::setLPlayJoinSound(int) { Site().PlayWaveResource(kJoinSoundA, kSoundResource | kSoundAsync); }
 
 } // namespace qm::puzzle

@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kPi = 3.1415926536;
 constexpr int32_t kTurnOverSound = 205;
-constexpr int32_t kMinGripDistance = 60;       // the pivot is never nearer the mouse than this
+constexpr int32_t kMinGripDistance = 60;        // the pivot is never nearer the mouse than this
 constexpr int32_t kRegripDistanceSquared = 900; // 30 pixels from where the piece was let go
 constexpr int32_t kScrollMargin = 20;
 constexpr uint32_t kAutoScrollMilliseconds = 50;
@@ -35,24 +35,17 @@ constexpr int kKeepOnTableRounds = 8;
 constexpr int kFetchSteps = 40;
 constexpr int kFetchTurnSteps = 15; // from step 16 on the fetched piece no longer swings
 
-int32_t RoundHalfUp(double v)
-{
-    return int32_t(std::floor(v + 0.5));
-}
+int32_t RoundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
 
-Point Centre(const Rect& r)
-{
-    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-}
+Point Centre(const Rect& r) { return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
 
 // The offsets PieceAt tries, ring by ring: a piece right under the mouse
 // wins over a higher one two pixels away, and a thin piece that the mouse
 // just missed is still found.
 constexpr Point kLookAround[] = {
-    { 0, 0 },
-    { -1, -1 }, { -1, 0 }, { 0, -1 }, { -1, 1 }, { 1, -1 }, { 1, 0 }, { 0, 1 }, { 1, 1 },
-    { -2, -2 }, { -2, -1 }, { -1, -2 }, { -2, 0 }, { 0, -2 }, { -2, 1 }, { 1, -2 }, { -2, 2 },
-    { 2, -2 }, { -1, 2 }, { 2, -1 }, { 0, 2 }, { 2, 0 }, { 1, 2 }, { 2, 1 }, { 2, 2 },
+    { 0, 0 },   { -1, -1 }, { -1, 0 },  { 0, -1 }, { -1, 1 }, { 1, -1 }, { 1, 0 },  { 0, 1 },  { 1, 1 },
+    { -2, -2 }, { -2, -1 }, { -1, -2 }, { -2, 0 }, { 0, -2 }, { -2, 1 }, { 1, -2 }, { -2, 2 }, { 2, -2 },
+    { -1, 2 },  { 2, -1 },  { 0, 2 },   { 2, 0 },  { 1, 2 },  { 2, 1 },  { 2, 2 },
 };
 static_assert(std::size(kLookAround) == 25);
 
@@ -92,8 +85,7 @@ bool CQvrPuzleCtrl::OnSetCursor(bool inClientArea)
 // ---------------------------------------------------------------------------
 // The handlers.
 
-template <typename Body>
-void CQvrPuzleCtrl::RunMouseHandler(const char* busyText, Point p, Body body)
+template <typename Body> void CQvrPuzleCtrl::RunMouseHandler(const char* busyText, Point p, Body body)
 {
     ptLastMouse = p;
     if (szBusy)
@@ -128,10 +120,7 @@ void CQvrPuzleCtrl::OnLButtonDblClk(uint32_t, Point p)
     RunMouseHandler("Busy in LButtonDblClk", p, [&] { DoTurnOrFetch(p.x, p.y); });
 }
 
-void CQvrPuzleCtrl::OnRButtonDown(uint32_t, Point p)
-{
-    ptLastMouse = p;
-}
+void CQvrPuzleCtrl::OnRButtonDown(uint32_t, Point p) { ptLastMouse = p; }
 
 void CQvrPuzleCtrl::OnRButtonUp(uint32_t, Point p)
 {
@@ -153,10 +142,7 @@ void CQvrPuzleCtrl::AutoScrollTick()
 // ---------------------------------------------------------------------------
 // Finding and gripping pieces.
 
-bool CQvrPuzleCtrl::MouseBodiesAllowed() const
-{
-    return pDieCut && bLoaded && m_lStartUp == 0 && m_lShutDown == 0;
-}
+bool CQvrPuzleCtrl::MouseBodiesAllowed() const { return pDieCut && bLoaded && m_lStartUp == 0 && m_lShutDown == 0; }
 
 CPiece* CQvrPuzleCtrl::PieceAt(Point p, bool pick)
 {

@@ -19,8 +19,8 @@
 // A save is written to a temporary file beside the old one, which is
 // replaced only when the whole new file was written and closed, so a full
 // disk or a crash never costs the player the save they had.
-#include "puzzle/PuzzleControl.h"
 #include "puzzle/PuzzleBusyScope.h"
+#include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
 
@@ -60,10 +60,7 @@ constexpr int kRestoreReadError = 3;
 constexpr int kRestoreBadTail = 4;
 constexpr int kRestoreNoPile = 99;
 
-bool IsSpace(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void PutI32(std::string& out, int32_t v)
 {
@@ -88,7 +85,7 @@ bool ReadI32(std::istream& in, int32_t& v)
 // characters other than a double quote.
 class HeaderScanner {
 public:
-    explicit HeaderScanner(std::istream& in) : in(in) { }
+    explicit HeaderScanner(std::istream& in) : in(in) {}
 
     bool Literal(const char* text)
     {
@@ -118,7 +115,8 @@ public:
             v = std::min<int64_t>(v * 10 + (in.get() - '0'), int64_t(1) << 32);
         }
         v = negative ? -v : v;
-        value = int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        value =
+            int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
         return true;
     }
 

@@ -7,8 +7,8 @@
 // run inside it, and so does every window message the cutter dispatches. So
 // the build reads the settings once at its start, and every setter that
 // could release the puzzle under it refuses while the control is busy.
-#include "puzzle/PuzzleControl.h"
 #include "puzzle/PuzzleBusyScope.h"
+#include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
 #include "platform/HandleTable.h"
@@ -48,20 +48,14 @@ uint16_t NearestPaletteIndex(const Palette& palette, int red, int green, int blu
     return uint16_t(best);
 }
 
-int Widen5(int colour, int shift)
-{
-    return ((colour >> shift) & 0x1f) * 8 + 4;
-}
+int Widen5(int colour, int shift) { return ((colour >> shift) & 0x1f) * 8 + 4; }
 
 uint16_t NearestToColour15(const Palette& palette, int colour)
 {
     return NearestPaletteIndex(palette, Widen5(colour, 10), Widen5(colour, 5), Widen5(colour, 0));
 }
 
-uint16_t To565(int colour)
-{
-    return uint16_t((colour & 0x1f) + 2 * (colour & 0x7fe0));
-}
+uint16_t To565(int colour) { return uint16_t((colour & 0x1f) + 2 * (colour & 0x7fe0)); }
 
 // Reverses the order of the pixels of every row (bit 0 of lDieRotate) or of
 // the rows (bit 1) of a 16-bit picture.
@@ -336,11 +330,12 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
         if (!RestorePile(s.scatter))
             return false;
     } else {
-        m_lOriginalNumberOfPieces = m_lNumberOfPlayerSnicks = m_lNumberOfComputerSnicks = m_lNumberOfComputerAssists = 0;
+        m_lOriginalNumberOfPieces = m_lNumberOfPlayerSnicks = m_lNumberOfComputerSnicks = m_lNumberOfComputerAssists =
+            0;
         try {
-            pDieCut = std::make_unique<CDieCut>(dibDie.Out(), clrFrontDisp, clrBackDisp, &cutterHost, s.scatter,
-                                                tableWidth, tableHeight, ptHome.x, ptHome.y,
-                                                [this] { return random(); });
+            pDieCut =
+                std::make_unique<CDieCut>(dibDie.Out(), clrFrontDisp, clrBackDisp, &cutterHost, s.scatter, tableWidth,
+                                          tableHeight, ptHome.x, ptHome.y, [this] { return random(); });
         } catch (const std::bad_alloc&) {
             ReleasePuzzle();
             m_lRestoreRc = 199;
@@ -479,7 +474,8 @@ RenderResult CQvrPuzleCtrl::GetPicture(const BuildSettings& s, const PictureSour
 
     // A BMP file is centred on a dark green picture of the asked size; a
     // file that cannot be read leaves the plain green.
-    if (RenderResult rc = RenderAllocateNewDib(s.context, out.Out(), width, height, RENDER_BITMAP_555, nullptr, 0x0100, 1))
+    if (RenderResult rc =
+            RenderAllocateNewDib(s.context, out.Out(), width, height, RENDER_BITMAP_555, nullptr, 0x0100, 1))
         return rc;
     OwnedDib file;
     if (RenderBmp2Dib(s.context, QFile::encodeName(source.fileName).constData(), file.Out()) != RENDER_OK)
@@ -553,7 +549,8 @@ bool CQvrPuzleCtrl::ConvertToDisplay(const BuildSettings& s)
                                              : RenderConvertTo8bit(s.context, s.palette, &dib.Get());
         }
         OwnedDib header;
-        if (RenderResult rc = RenderAllocateNewDib(s.context, header.Out(), dib.Width(), dib.Height(), type, s.palette, -1, 0))
+        if (RenderResult rc =
+                RenderAllocateNewDib(s.context, header.Out(), dib.Width(), dib.Height(), type, s.palette, -1, 0))
             return rc;
         dib = std::move(header);
         return RENDER_OK;

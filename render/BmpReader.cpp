@@ -38,11 +38,7 @@ constexpr size_t kFileHeaderSize = 14;
 // asked for or says it could not.
 class FileReader {
 public:
-    explicit FileReader(const char* path)
-        : m_file(std::fopen(path, "rb"))
-        , m_buffer(kBufferSize)
-    {
-    }
+    explicit FileReader(const char* path) : m_file(std::fopen(path, "rb")), m_buffer(kBufferSize) {}
     ~FileReader()
     {
         if (m_file)
@@ -99,7 +95,10 @@ private:
 };
 
 uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 struct Rgb {
     uint8_t red = 0;
@@ -166,7 +165,8 @@ RenderResult ReadColourTable(FileReader& file, BmpLayout& layout)
     const bool core = layout.headerSize == kCoreHeaderSize;
     const size_t entrySize = core ? 3 : 4;
     const uint32_t entries = 1u << layout.bitCount;
-    const uint32_t required = !core && layout.coloursUsed > 0 && layout.coloursUsed < entries ? layout.coloursUsed : entries;
+    const uint32_t required =
+        !core && layout.coloursUsed > 0 && layout.coloursUsed < entries ? layout.coloursUsed : entries;
     for (uint32_t i = 0; i < entries; ++i) {
         unsigned char entry[4];
         if (!file.Read(entry, entrySize))
@@ -186,7 +186,8 @@ RenderResult RefuseUnknownCompression()
 // picture can have.
 RenderResult CheckSupported(const BmpLayout& layout)
 {
-    const bool depthKnown = layout.bitCount == 1 || layout.bitCount == 4 || layout.bitCount == 8 || layout.bitCount == 24;
+    const bool depthKnown =
+        layout.bitCount == 1 || layout.bitCount == 4 || layout.bitCount == 8 || layout.bitCount == 24;
     if (!depthKnown)
         return RENDER_E_FORMAT;
     if (layout.width <= 0 || layout.width > kMaxDimension || layout.height == 0 || layout.Rows() > kMaxDimension
@@ -299,7 +300,8 @@ public:
     }
     uint16_t* MemoryRow(int32_t n) const
     {
-        return reinterpret_cast<uint16_t*>(static_cast<unsigned char*>(m_dib.pBits) + n * RowBytes(16, InfoOf(m_dib)->biWidth));
+        return reinterpret_cast<uint16_t*>(static_cast<unsigned char*>(m_dib.pBits)
+                                           + n * RowBytes(16, InfoOf(m_dib)->biWidth));
     }
     void HandOver(DibRecord& record)
     {
@@ -347,7 +349,8 @@ RenderResult ReadRunLengthRows(FileReader& file, const BmpLayout& layout, DibUnd
     int32_t i = 0;
     for (; i < rows; ++i) {
         std::fill(indexes.begin(), indexes.end(), 0);
-        const RleEnd end = DecodeRunLengthRow(file, indexes.data(), layout.width, layout.compression == kCompressionRle4);
+        const RleEnd end =
+            DecodeRunLengthRow(file, indexes.data(), layout.width, layout.compression == kCompressionRle4);
         if (end == RleEnd::ReadFailed)
             return RENDER_E_READ;
         ConvertIndexes(indexes.data(), layout.width, layout.colours, dib.MemoryRow(i));
@@ -389,7 +392,8 @@ RenderResult ReadBmp(const char* path, DibRecord& record)
     // Plain rows that cannot all be in the file would come short anyway:
     // find out before allocating what a small file may claim.
     if (!layout.IsRunLength()) {
-        const uint64_t needed = uint64_t(layout.pixelOffset) + uint64_t(RowBytes(int32_t(layout.bitCount), layout.width)) * uint64_t(layout.Rows());
+        const uint64_t needed = uint64_t(layout.pixelOffset)
+            + uint64_t(RowBytes(int32_t(layout.bitCount), layout.width)) * uint64_t(layout.Rows());
         std::error_code error;
         const uintmax_t length = std::filesystem::file_size(path, error);
         if (!error && needed > length)
@@ -400,7 +404,8 @@ RenderResult ReadBmp(const char* path, DibRecord& record)
         return fail(rc);
     if (!file.Seek(layout.pixelOffset))
         return fail(RENDER_E_READ);
-    const RenderResult rc = layout.IsRunLength() ? ReadRunLengthRows(file, layout, dib) : ReadPlainRows(file, layout, dib);
+    const RenderResult rc =
+        layout.IsRunLength() ? ReadRunLengthRows(file, layout, dib) : ReadPlainRows(file, layout, dib);
     if (rc != RENDER_OK)
         return fail(rc);
     dib.HandOver(record);

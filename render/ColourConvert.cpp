@@ -26,10 +26,7 @@ uint32_t Red5(uint32_t v) { return v >> 10 & 0x1F; }
 uint32_t Green5(uint32_t v) { return v >> 5 & 0x1F; }
 uint32_t Blue5(uint32_t v) { return v & 0x1F; }
 
-bool IsPlain16(const DibView& view)
-{
-    return view.bitCount == 16 && view.compression == 0;
-}
+bool IsPlain16(const DibView& view) { return view.bitCount == 16 && view.compression == 0; }
 
 const qm::Palette* PaletteOrLibrary(const RenderState& state, const qm::Palette* palette)
 {
@@ -66,10 +63,7 @@ uint16_t Load16(const unsigned char* p)
     return v;
 }
 
-void Store16(unsigned char* p, uint16_t v)
-{
-    std::memcpy(p, &v, 2);
-}
+void Store16(unsigned char* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 // ---------------------------------------------------------------------------
 // To 5-6-5.
@@ -114,8 +108,7 @@ struct CacheEntry {
 class NearestCache {
 public:
     explicit NearestCache(const qm::Palette& palette)
-        : m_palette(palette)
-        , m_entries(kColours555, CacheEntry { 1, 1, 1, 1 })
+        : m_palette(palette), m_entries(kColours555, CacheEntry { 1, 1, 1, 1 })
     {
     }
     const CacheEntry& operator[](uint32_t v)

@@ -15,10 +15,7 @@ namespace {
 constexpr size_t kTagSize = 4;
 constexpr uint32_t kMask565[3] = { 0xF800, 0x07E0, 0x001F };
 
-unsigned char* BlockOf(void* info)
-{
-    return static_cast<unsigned char*>(info) - kTagSize;
-}
+unsigned char* BlockOf(void* info) { return static_cast<unsigned char*>(info) - kTagSize; }
 
 } // namespace
 
@@ -55,10 +52,7 @@ void* AllocatePixels(int64_t bytes)
     return std::malloc(bytes > 0 ? size_t(bytes) : 1);
 }
 
-void FreePixels(void* bits)
-{
-    std::free(bits);
-}
+void FreePixels(void* bits) { std::free(bits); }
 
 void FreeDib(DibRecord& dib)
 {
@@ -106,8 +100,12 @@ std::optional<DibView> ViewOf(const DibRecord& dib)
     const int64_t bytes = ImageBytes(header->biBitCount, header->biWidth, header->biHeight);
     if (bytes < 0)
         return std::nullopt;
-    return DibView { static_cast<unsigned char*>(dib.pBits), header->biWidth, header->biHeight, header->biBitCount,
-                     header->biCompression, RowBytes(header->biBitCount, header->biWidth) };
+    return DibView { static_cast<unsigned char*>(dib.pBits),
+                     header->biWidth,
+                     header->biHeight,
+                     header->biBitCount,
+                     header->biCompression,
+                     RowBytes(header->biBitCount, header->biWidth) };
 }
 
 } // namespace qm::render

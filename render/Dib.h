@@ -8,26 +8,17 @@
 
 namespace qm::render {
 
-inline constexpr size_t kMaskBlockSize = 56;    // tag + header + three colour masks
+inline constexpr size_t kMaskBlockSize = 56;      // tag + header + three colour masks
 inline constexpr size_t kPaletteBlockSize = 1068; // tag + header + 256 colour entries
-inline constexpr int32_t kMaxDimension = 32768; // refuse absurd sizes before allocating
+inline constexpr int32_t kMaxDimension = 32768;   // refuse absurd sizes before allocating
 
 // Bytes in one row, padded to a multiple of 4.
-inline int64_t RowBytes(int32_t bitCount, int32_t width)
-{
-    return (int64_t(bitCount) * width + 31) / 32 * 4;
-}
+inline int64_t RowBytes(int32_t bitCount, int32_t width) { return (int64_t(bitCount) * width + 31) / 32 * 4; }
 
 // Row pitch counted in pixels of bitCount bits (8 or 16).
-inline int64_t PitchPixels(int32_t bitCount, int32_t width)
-{
-    return RowBytes(bitCount, width) / (bitCount / 8);
-}
+inline int64_t PitchPixels(int32_t bitCount, int32_t width) { return RowBytes(bitCount, width) / (bitCount / 8); }
 
-inline BitmapInfoHeader* InfoOf(const DibRecord& dib)
-{
-    return static_cast<BitmapInfoHeader*>(dib.pInfo);
-}
+inline BitmapInfoHeader* InfoOf(const DibRecord& dib) { return static_cast<BitmapInfoHeader*>(dib.pInfo); }
 
 // The pixel rows of a DIB whose header says width x height (both within
 // 0..kMaxDimension, rows bottom-up) and whose pixels are present.
@@ -47,10 +38,7 @@ struct DibView {
 // The record's pixels, or nothing when it has no header or no pixels or its
 // header's sizes are out of range.
 std::optional<DibView> ViewOf(const DibRecord& dib);
-inline std::optional<DibView> ViewOf(const DibRecord* dib)
-{
-    return dib ? ViewOf(*dib) : std::nullopt;
-}
+inline std::optional<DibView> ViewOf(const DibRecord* dib) { return dib ? ViewOf(*dib) : std::nullopt; }
 
 // The colour table right after the 40-byte header of an 8-bit DIB (256
 // entries of blue, green, red, 0).

@@ -150,8 +150,8 @@ RenderResult RenderBmpFree(RenderContext* context, DibRecord* dib)
     return RENDER_OK;
 }
 
-RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                        int32_t value)
+RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, int32_t top, int32_t right,
+                        int32_t bottom, int32_t value)
 {
     if (!StateOf(context))
         return RENDER_E_NO_CONTEXT;
@@ -171,8 +171,8 @@ RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, in
     return RENDER_OK;
 }
 
-RenderResult RenderBlt(RenderContext* context, DibRecord* source, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                       DibRecord* destination, int32_t x, int32_t y)
+RenderResult RenderBlt(RenderContext* context, DibRecord* source, int32_t left, int32_t top, int32_t right,
+                       int32_t bottom, DibRecord* destination, int32_t x, int32_t y)
 {
     if (!StateOf(context))
         return RENDER_E_NO_CONTEXT;

@@ -275,7 +275,8 @@ RenderResult McoLibrary::ReadBlockPrefix(uint32_t offset, BlockPrefix& prefix, c
     if (!Seek(offset, errors) || !Read(bytes, sizeof bytes, errors))
         return RENDER_E_READ;
     const uint32_t length = mco::LoadU32(bytes);
-    if (std::memcmp(bytes + 4, mco::kPictureTag, 4) != 0 || length < 8 || !Fits(fileSize_, offset, 4 + uint64_t(length)))
+    if (std::memcmp(bytes + 4, mco::kPictureTag, 4) != 0 || length < 8
+        || !Fits(fileSize_, offset, 4 + uint64_t(length)))
         return RENDER_E_FORMAT;
     prefix = { length, mco::LoadI16(bytes + 8), mco::LoadI16(bytes + 10) };
     return RENDER_OK;

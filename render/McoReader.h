@@ -36,8 +36,8 @@ private:
 };
 
 struct PictureEntry {
-    uint32_t block = 0;     // file offset of the picture block; 0 = embedded
-    uint32_t embedded = 0;  // directory offset of an embedded picture
+    uint32_t block = 0;    // file offset of the picture block; 0 = embedded
+    uint32_t embedded = 0; // directory offset of an embedded picture
 };
 
 // Length word, width and height of a picture block whose tag is "r16c".

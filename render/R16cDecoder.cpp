@@ -34,11 +34,11 @@ namespace qm::render {
 
 namespace {
 
-constexpr int32_t kMove = 8;              // pixels one move carries
-constexpr int32_t kOverrun = kMove;       // pixels a move may write past the row's end
-constexpr int32_t kFastWidth = 48;        // narrower pictures are decoded exactly
-constexpr int32_t kFullRowsFrom = 9;      // from this row on, no copy reaches the top row
-constexpr ptrdiff_t kWindowBytes = 66;    // a window: 64 code starts and a literal's second byte
+constexpr int32_t kMove = 8;           // pixels one move carries
+constexpr int32_t kOverrun = kMove;    // pixels a move may write past the row's end
+constexpr int32_t kFastWidth = 48;     // narrower pictures are decoded exactly
+constexpr int32_t kFullRowsFrom = 9;   // from this row on, no copy reaches the top row
+constexpr ptrdiff_t kWindowBytes = 66; // a window: 64 code starts and a literal's second byte
 
 // What a code's first byte does on the fast path in the current kind of
 // row. The fast path takes the code for x from `lowest` to `lowest + span`
@@ -68,8 +68,7 @@ public:
     const FastCode& operator[](uint8_t b) const { return codes_[b]; }
 
 private:
-    static FastCode Make(int32_t y, int32_t width, int64_t pitch, int32_t dx, int32_t dy, int32_t length,
-                         bool literal)
+    static FastCode Make(int32_t y, int32_t width, int64_t pitch, int32_t dx, int32_t dy, int32_t length, bool literal)
     {
         const int64_t moved = length > kMove ? 2 * kMove : kMove;
         // The run and its source inside the row, from decoded rows.
@@ -139,7 +138,11 @@ inline void Move(uint16_t* to, const uint16_t* from)
 class R16cDecoder {
 public:
     R16cDecoder(const uint8_t* end, int32_t width, int32_t height, uint16_t* bits, int64_t pitch)
-        : end_(end), width_(width), height_(height), pitch_(pitch), row_(bits + (int64_t(height) - 1) * pitch),
+        : end_(end),
+          width_(width),
+          height_(height),
+          pitch_(pitch),
+          row_(bits + (int64_t(height) - 1) * pitch),
           fast_(width >= kFastWidth && pitch >= width)
     {
     }
@@ -273,8 +276,7 @@ private:
 
 } // namespace
 
-RenderResult DecodeR16c(const uint8_t* codes, size_t size, int32_t width, int32_t height, uint16_t* bits,
-                        int64_t pitch)
+RenderResult DecodeR16c(const uint8_t* codes, size_t size, int32_t width, int32_t height, uint16_t* bits, int64_t pitch)
 {
     if (width <= 0 || height <= 0)
         return RENDER_OK;

@@ -13,7 +13,7 @@
 namespace qm {
 class DeviceContext;
 struct Palette;
-}
+} // namespace qm
 
 using RenderResult = int32_t;
 
@@ -48,8 +48,8 @@ inline constexpr uint32_t DIB_OWNS_HEADER = 1;
 inline constexpr uint32_t DIB_OWNS_BITS = 2;
 
 struct DibRecord {
-    void* pBits = nullptr;  // pixel rows, bottom-up, each padded to 4 bytes
-    void* pInfo = nullptr;  // BITMAPINFOHEADER inside a tagged header block
+    void* pBits = nullptr; // pixel rows, bottom-up, each padded to 4 bytes
+    void* pInfo = nullptr; // BITMAPINFOHEADER inside a tagged header block
     uint32_t spare = 0;
     uint32_t fOwned = 0;
 };
@@ -73,7 +73,7 @@ struct BitmapInfoHeader {
 static_assert(sizeof(BitmapInfoHeader) == 40);
 
 struct RenderContext {
-    void* pState;                          // the library's state; null = not initialised
+    void* pState; // the library's state; null = not initialised
     unsigned char reserved[64 - sizeof(void*)];
 };
 static_assert(sizeof(RenderContext) == 64);
@@ -85,40 +85,45 @@ extern "C" {
 
 // Context and library lifecycle.
 QM_EXPORT RenderResult RenderInit(RenderContext* context, qm::Palette** palette);
-QM_EXPORT RenderResult RenderInstallCallBackForReadError(RenderContext* context, ReadErrorCallback callback, void* value);
+QM_EXPORT RenderResult RenderInstallCallBackForReadError(RenderContext* context, ReadErrorCallback callback,
+                                                         void* value);
 QM_EXPORT RenderResult RenderLibraryOpen(RenderContext* context, const char* path, LibraryHandle** library);
 QM_EXPORT RenderResult RenderLibraryClose(RenderContext* context, LibraryHandle** library);
 QM_EXPORT RenderResult RenderTerm(RenderContext* context);
 
 // Album and picture queries.
 QM_EXPORT int32_t RenderAlbumGetNumAlbums(RenderContext* context, LibraryHandle* library);
-QM_EXPORT RenderResult RenderAlbumGetName(RenderContext* context, LibraryHandle* library, int32_t album, int32_t bufferSize, char* buffer);
+QM_EXPORT RenderResult RenderAlbumGetName(RenderContext* context, LibraryHandle* library, int32_t album,
+                                          int32_t bufferSize, char* buffer);
 QM_EXPORT int32_t RenderAlbumGetNumPics(RenderContext* context, LibraryHandle* library, int32_t album);
-QM_EXPORT RenderResult RenderAlbumGetPicName(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                             int32_t bufferSize, char* buffer);
-QM_EXPORT RenderResult RenderAlbumGetDibDimensions(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                                   int32_t* width, int32_t* height);
-QM_EXPORT RenderResult RenderAlbumGetDibSize(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                             int32_t* headerSize, int32_t* pixelSize);
-QM_EXPORT RenderResult RenderAlbumGetData(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
-                                          int32_t* fileOffset, int32_t* byteCount, qm::DeviceContext* window);
+QM_EXPORT RenderResult RenderAlbumGetPicName(RenderContext* context, LibraryHandle* library, int32_t album,
+                                             int32_t picture, int32_t bufferSize, char* buffer);
+QM_EXPORT RenderResult RenderAlbumGetDibDimensions(RenderContext* context, LibraryHandle* library, int32_t album,
+                                                   int32_t picture, int32_t* width, int32_t* height);
+QM_EXPORT RenderResult RenderAlbumGetDibSize(RenderContext* context, LibraryHandle* library, int32_t album,
+                                             int32_t picture, int32_t* headerSize, int32_t* pixelSize);
+QM_EXPORT RenderResult RenderAlbumGetData(RenderContext* context, LibraryHandle* library, int32_t album,
+                                          int32_t picture, int32_t* fileOffset, int32_t* byteCount,
+                                          qm::DeviceContext* window);
 
 // Picture fetch and release.
-QM_EXPORT RenderResult RenderAlbumGetDib(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture, DibRecord* dib);
+QM_EXPORT RenderResult RenderAlbumGetDib(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
+                                         DibRecord* dib);
 QM_EXPORT RenderResult RenderAlbumGetDibCallerOwnsMemory(RenderContext* context, LibraryHandle* library, int32_t album,
                                                          int32_t picture, void* pixelBuffer, void* headerBuffer);
 QM_EXPORT RenderResult RenderAlbumFreeDIB(RenderContext* context, DibRecord* dib);
 
 // DIBs in memory.
 QM_EXPORT RenderResult RenderAllocateNewDib(RenderContext* context, DibRecord* dib, int32_t width, int32_t height,
-                                            int32_t bitmapType, qm::Palette* palette, int32_t fillValue, int32_t allocatePixels);
+                                            int32_t bitmapType, qm::Palette* palette, int32_t fillValue,
+                                            int32_t allocatePixels);
 QM_EXPORT RenderResult RenderBmpFree(RenderContext* context, DibRecord* dib);
-QM_EXPORT RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                                  int32_t value);
-QM_EXPORT RenderResult RenderBlt(RenderContext* context, DibRecord* source, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                                 DibRecord* destination, int32_t x, int32_t y);
-QM_EXPORT RenderResult RenderDibToDC(RenderContext* context, qm::DeviceContext* dc, int32_t left, int32_t top, int32_t right,
-                                     int32_t bottom, DibRecord* dib, int32_t sourceX, int32_t sourceY);
+QM_EXPORT RenderResult RenderFill(RenderContext* context, DibRecord* dib, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom, int32_t value);
+QM_EXPORT RenderResult RenderBlt(RenderContext* context, DibRecord* source, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom, DibRecord* destination, int32_t x, int32_t y);
+QM_EXPORT RenderResult RenderDibToDC(RenderContext* context, qm::DeviceContext* dc, int32_t left, int32_t top,
+                                     int32_t right, int32_t bottom, DibRecord* dib, int32_t sourceX, int32_t sourceY);
 QM_EXPORT RenderResult RenderDibToBmp(RenderContext* context, DibRecord* dib, const char* path);
 QM_EXPORT int32_t RenderGetBitmapType();
 

@@ -21,10 +21,7 @@ using namespace qm::render;
 
 namespace {
 
-ReadErrors ErrorsOf(const RenderState& state)
-{
-    return { state.callback, state.callbackValue };
-}
+ReadErrors ErrorsOf(const RenderState& state) { return { state.callback, state.callbackValue }; }
 
 McoLibrary* LibraryOf(LibraryHandle* handle)
 {
@@ -94,10 +91,7 @@ bool ClampIndexes(const McoLibrary& library, int32_t& album, int32_t& picture)
     return true;
 }
 
-bool AlbumInRange(const McoLibrary& library, int32_t album)
-{
-    return album >= 0 && album < library.AlbumCount();
-}
+bool AlbumInRange(const McoLibrary& library, int32_t album) { return album >= 0 && album < library.AlbumCount(); }
 
 // ---- pictures ----
 
@@ -316,8 +310,8 @@ RenderResult RenderAlbumGetPicName(RenderContext* context, LibraryHandle* librar
     return q.library->ReadPictureName(album, picture, bufferSize, buffer, ErrorsOf(*q.state));
 }
 
-RenderResult RenderAlbumGetDibDimensions(RenderContext* context, LibraryHandle* library, int32_t album,
-                                         int32_t picture, int32_t* width, int32_t* height)
+RenderResult RenderAlbumGetDibDimensions(RenderContext* context, LibraryHandle* library, int32_t album, int32_t picture,
+                                         int32_t* width, int32_t* height)
 {
     int32_t w = -1;
     int32_t h = -1;
@@ -475,15 +469,9 @@ RenderResult RenderAlbumFreeDIB(RenderContext* context, DibRecord* dib)
 
 // ---- other exports ----
 
-void* qvrcomNew(uint32_t size, uint32_t, uint32_t, uint32_t, uint32_t)
-{
-    return std::malloc(size);
-}
+void* qvrcomNew(uint32_t size, uint32_t, uint32_t, uint32_t, uint32_t) { return std::malloc(size); }
 
-void qvrcomDelete(void* address, uint32_t)
-{
-    std::free(address);
-}
+void qvrcomDelete(void* address, uint32_t) { std::free(address); }
 
 void QVRCheckMemory() {}
 

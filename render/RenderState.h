@@ -5,8 +5,8 @@
 
 struct RenderState {
     char tag[4] = { 'R', 'E', 'N', 'D' };
-    qm::Palette* palette = nullptr;             // owned; deleted by RenderTerm
-    LibraryHandle* openLibraries = nullptr;     // newest first (see the library code for the list)
+    qm::Palette* palette = nullptr;         // owned; deleted by RenderTerm
+    LibraryHandle* openLibraries = nullptr; // newest first (see the library code for the list)
     ReadErrorCallback callback = nullptr;
     void* callbackValue = nullptr;
 };

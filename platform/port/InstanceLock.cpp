@@ -22,15 +22,9 @@ QString PathInFolder(const QString& key, const char* suffix)
 
 } // namespace
 
-InstanceLock::InstanceLock(QString name)
-    : name_(std::move(name))
-{
-}
+InstanceLock::InstanceLock(QString name) : name_(std::move(name)) {}
 
-InstanceLock::~InstanceLock()
-{
-    Release();
-}
+InstanceLock::~InstanceLock() { Release(); }
 
 QString InstanceLock::FileKey(const QString& name)
 {
@@ -45,15 +39,9 @@ QString InstanceLock::FileKey(const QString& name)
     return readable + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
-QString InstanceLock::LockPath() const
-{
-    return PathInFolder(FileKey(name_), ".lock");
-}
+QString InstanceLock::LockPath() const { return PathInFolder(FileKey(name_), ".lock"); }
 
-QString InstanceLock::SharedValuePath() const
-{
-    return PathInFolder(FileKey(name_), ".shared");
-}
+QString InstanceLock::SharedValuePath() const { return PathInFolder(FileKey(name_), ".shared"); }
 
 InstanceLock::State InstanceLock::TryAcquire()
 {
@@ -63,8 +51,7 @@ InstanceLock::State InstanceLock::TryAcquire()
     if (path.isEmpty())
         return State::Unavailable;
     // O_CLOEXEC: the game started by the holder must not inherit the lock.
-    const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                  O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return State::Unavailable;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {

@@ -40,8 +40,7 @@ bool PeerIsThisUser(qintptr descriptor)
 {
     struct ucred credentials {};
     socklen_t length = sizeof credentials;
-    if (descriptor < 0
-        || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::geteuid();
 }
@@ -86,10 +85,7 @@ std::optional<QByteArray> ReadLine(QLocalSocket& socket)
     return socket.readLine(kMaxLine + 1).trimmed();
 }
 
-QByteArray ToLine(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+QByteArray ToLine(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 std::optional<QJsonObject> ParseObject(const QByteArray& line)
 {
@@ -134,10 +130,7 @@ bool ParseHandleName(const QString& name, uint32_t& handle)
 // ---- the published window ---------------------------------------------
 
 PortWindow::PortWindow(QWidget* window, QString className, uint32_t handle)
-    : QObject(window)
-    , window_(window)
-    , className_(std::move(className))
-    , handle_(handle)
+    : QObject(window), window_(window), className_(std::move(className)), handle_(handle)
 {
 }
 
@@ -192,8 +185,7 @@ QByteArray PortWindow::Answer(const QByteArray& request)
         return {};
     const QString operation = object->value("op").toString();
     if (operation == QLatin1String("post")) {
-        emit messagePosted(uint32_t(object->value("message").toDouble()),
-                           int32_t(object->value("wParam").toDouble()),
+        emit messagePosted(uint32_t(object->value("message").toDouble()), int32_t(object->value("wParam").toDouble()),
                            int32_t(object->value("lParam").toDouble()));
         return {};
     }
@@ -254,10 +246,7 @@ void PortWindow::SetForeground()
 
 // ---- the port ---------------------------------------------------------
 
-int64_t WindowPort::CurrentProgramId()
-{
-    return QCoreApplication::applicationPid();
-}
+int64_t WindowPort::CurrentProgramId() { return QCoreApplication::applicationPid(); }
 
 QString WindowPort::SocketPath(uint32_t handle)
 {
@@ -332,10 +321,9 @@ bool WindowPort::PostMessage(uint32_t handle, uint32_t message, int32_t wParam, 
             Qt::QueuedConnection);
         return true;
     }
-    const QJsonObject request { { "op", "post" },
-                                { "message", double(message) },
-                                { "wParam", double(wParam) },
-                                { "lParam", double(lParam) } };
+    const QJsonObject request {
+        { "op", "post" }, { "message", double(message) }, { "wParam", double(wParam) }, { "lParam", double(lParam) }
+    };
     return Exchange(handle, ToLine(request), false).has_value();
 }
 
@@ -379,8 +367,7 @@ std::vector<WindowInfo> WindowPort::WindowsOfProgram(int64_t programId)
 
 bool WindowPort::Operate(uint32_t handle, const char* operation)
 {
-    const std::optional<QByteArray> answer
-        = Exchange(handle, ToLine({ { "op", QLatin1String(operation) } }), true);
+    const std::optional<QByteArray> answer = Exchange(handle, ToLine({ { "op", QLatin1String(operation) } }), true);
     if (!answer)
         return false;
     const std::optional<QJsonObject> object = ParseObject(*answer);

@@ -34,8 +34,8 @@ void QtControlSite::WatchScreen(QScreen* screen)
 {
     disconnect(m_screenConnection);
     if (screen)
-        m_screenConnection = connect(screen, &QScreen::geometryChanged, this,
-                                     [this, screen] { ReportDisplayChange(*screen); });
+        m_screenConnection =
+            connect(screen, &QScreen::geometryChanged, this, [this, screen] { ReportDisplayChange(*screen); });
 }
 
 void QtControlSite::ReportDisplayChange(const QScreen& screen)
@@ -44,10 +44,7 @@ void QtControlSite::ReportDisplayChange(const QScreen& screen)
         onDisplayChange(screen.depth(), PackedDisplaySize(screen.size().width(), screen.size().height()));
 }
 
-bool QtControlSite::HasWindow() const
-{
-    return !m_window.isNull();
-}
+bool QtControlSite::HasWindow() const { return !m_window.isNull(); }
 
 void QtControlSite::Refresh(const Rect* rect)
 {
@@ -118,15 +115,9 @@ std::vector<uint32_t> QtControlSite::RunningTimers() const
     return ids;
 }
 
-MessageAnswer QtControlSite::ShowMessage(const MessageRequest& request)
-{
-    return ShowQtMessageBox(request);
-}
+MessageAnswer QtControlSite::ShowMessage(const MessageRequest& request) { return ShowQtMessageBox(request); }
 
-void QtControlSite::PlayWaveResource(int32_t id, uint32_t flags)
-{
-    qm::PlayWaveResource(id, flags);
-}
+void QtControlSite::PlayWaveResource(int32_t id, uint32_t flags) { qm::PlayWaveResource(id, flags); }
 
 void QtControlSite::DispatchPendingMessages()
 {

@@ -1,8 +1,8 @@
 #include "platform/qt/QtDeviceContext.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPalette>
 
 #include <array>
@@ -29,10 +29,7 @@ inline uint32_t Widen565(uint32_t p)
     return 0xFF040204u | ((p & 0xF800u) << 8) | ((p & 0x07E0u) << 5) | ((p & 0x001Fu) << 3);
 }
 
-int64_t RowBytes(int32_t width, int32_t bitCount)
-{
-    return (int64_t(bitCount) * width + 31) / 32 * 4;
-}
+int64_t RowBytes(int32_t width, int32_t bitCount) { return (int64_t(bitCount) * width + 31) / 32 * 4; }
 
 // Widens count pixels of one DIB row starting at column x into out.
 void WidenRow(const DibTransfer& t, const uint8_t* row, int32_t x, int32_t count, const uint32_t* lookup8,
@@ -55,24 +52,15 @@ void WidenRow(const DibTransfer& t, const uint8_t* row, int32_t x, int32_t count
     }
 }
 
-QRect ToQRect(const Rect& r)
-{
-    return QRect(r.left, r.top, r.Width(), r.Height());
-}
+QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 } // namespace
 
-uint32_t Rgb32Of555(uint16_t p)
-{
-    return Widen555(p);
-}
+uint32_t Rgb32Of555(uint16_t p) { return Widen555(p); }
 
-uint32_t Rgb32Of565(uint16_t p)
-{
-    return Widen565(p);
-}
+uint32_t Rgb32Of565(uint16_t p) { return Widen565(p); }
 
-QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip) : m_painter(painter), m_clip(clip) { }
+QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip) : m_painter(painter), m_clip(clip) {}
 
 bool QtDeviceContext::DrawDib(const DibTransfer& t)
 {
@@ -84,9 +72,9 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
     const bool bottomUp = t.height > 0;
 
     // The picture part asked for, placed on the device and cut to the clip.
-    const Rect wanted = Rect { t.source.x, t.source.y, t.source.x + t.destination.Width(),
-                               t.source.y + t.destination.Height() }
-                            .Intersected({ 0, 0, t.width, rows });
+    const Rect wanted =
+        Rect { t.source.x, t.source.y, t.source.x + t.destination.Width(), t.source.y + t.destination.Height() }
+            .Intersected({ 0, 0, t.width, rows });
     if (wanted.IsEmpty())
         return true;
     const int32_t dx = t.destination.left - t.source.x;
@@ -115,8 +103,8 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
 
     if (QImage* device = DirectTarget(target)) {
         const QPoint offset = m_painter.deviceTransform().map(QPoint(0, 0));
-        uint8_t* origin = device->bits() + (target.top() + offset.y()) * device->bytesPerLine() +
-            (target.left() + offset.x()) * 4;
+        uint8_t* origin =
+            device->bits() + (target.top() + offset.y()) * device->bytesPerLine() + (target.left() + offset.x()) * 4;
         widen(target.top(), target.height(), origin, device->bytesPerLine());
     } else {
         if (m_band.width() < target.width() || m_band.height() < kBandRows)
@@ -146,19 +134,20 @@ QImage* QtDeviceContext::DirectTarget(const QRect& rect) const
         return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QImage::Format format = image->format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
-        format != QImage::Format_ARGB32_Premultiplied)
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
     const QTransform& transform = m_painter.deviceTransform();
-    if (transform.type() > QTransform::TxTranslate || image->devicePixelRatio() != 1.0 ||
-        m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
+    if (transform.type() > QTransform::TxTranslate || image->devicePixelRatio() != 1.0
+        || m_painter.compositionMode() != QPainter::CompositionMode_SourceOver || m_painter.opacity() != 1.0)
         return nullptr;
     const QPoint offset = transform.map(QPoint(0, 0));
     if (QPointF(offset) != transform.map(QPointF(0, 0)))
         return nullptr;
     const QRect onDevice = rect.translated(offset);
     const QRegion systemClip = engine->systemClip();
-    const QRect allowed = systemClip.isEmpty() ? image->rect() : (systemClip.rectCount() == 1 ? systemClip.boundingRect() : QRect());
+    const QRect allowed =
+        systemClip.isEmpty() ? image->rect() : (systemClip.rectCount() == 1 ? systemClip.boundingRect() : QRect());
     return allowed.intersected(image->rect()).contains(onDevice) ? image : nullptr;
 }
 

@@ -138,8 +138,8 @@ MessageAnswer ShowQtMessageBox(const MessageRequest& request, QWidget* parent)
     auto clicked = box->standardButton(box->clickedButton());
     // Closing the box without a button answers as its escape button would.
     if (clicked == QMessageBox::NoButton)
-        clicked = box->standardButtons().testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel
-                                                                         : FirstButtonOf(request.buttons);
+        clicked =
+            box->standardButtons().testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : FirstButtonOf(request.buttons);
     return AnswerOf(clicked);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/qt/QtWavePlayer.h"
-#include "platform/qt/WaveSound.h"
 #include "platform/ControlSite.h"
+#include "platform/qt/WaveSound.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
@@ -38,11 +38,7 @@ class SoundStream : public QIODevice {
 public:
     // A sound server may drop or fade the first moments of a new stream:
     // the stream begins with a lead of silence.
-    explicit SoundStream(qint64 leadBytes)
-        : lead_(leadBytes)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
+    explicit SoundStream(qint64 leadBytes) : lead_(leadBytes) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
 
     // The new sound follows what the device has already taken, cutting
     // off the rest of the sound before it.
@@ -173,16 +169,9 @@ WaveOutput& CurrentWaveOutput()
     return *output;
 }
 
-ScopedWaveOutput::ScopedWaveOutput(WaveOutput& output)
-    : previous_(InstalledOutput())
-{
-    InstalledOutput() = &output;
-}
+ScopedWaveOutput::ScopedWaveOutput(WaveOutput& output) : previous_(InstalledOutput()) { InstalledOutput() = &output; }
 
-ScopedWaveOutput::~ScopedWaveOutput()
-{
-    InstalledOutput() = previous_;
-}
+ScopedWaveOutput::~ScopedWaveOutput() { InstalledOutput() = previous_; }
 
 bool PlayWaveOn(WaveOutput& output, const QString& path, uint32_t flags)
 {
@@ -202,19 +191,13 @@ bool PlayWaveOn(WaveOutput& output, const QString& path, uint32_t flags)
     return true;
 }
 
-QString WaveResourcePath(int32_t id)
-{
-    return QStringLiteral(":/hgpuzzl/waves/%1.wav").arg(id);
-}
+QString WaveResourcePath(int32_t id) { return QStringLiteral(":/hgpuzzl/waves/%1.wav").arg(id); }
 
 bool PlayWaveResource(int32_t id, uint32_t flags)
 {
     return PlayWaveOn(CurrentWaveOutput(), WaveResourcePath(id), flags);
 }
 
-bool PlayWaveFile(const QString& path, uint32_t flags)
-{
-    return PlayWaveOn(CurrentWaveOutput(), path, flags);
-}
+bool PlayWaveFile(const QString& path, uint32_t flags) { return PlayWaveOn(CurrentWaveOutput(), path, flags); }
 
 } // namespace qm

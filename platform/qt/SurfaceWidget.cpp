@@ -37,10 +37,7 @@ SurfaceWidget::SurfaceWidget(QWidget* parent) : QWidget(parent)
     m_handle = handles::Register(handles::HandleKind::Window, static_cast<WindowSurface*>(this));
 }
 
-SurfaceWidget::~SurfaceWidget()
-{
-    handles::Unregister(handles::HandleKind::Window, static_cast<WindowSurface*>(this));
-}
+SurfaceWidget::~SurfaceWidget() { handles::Unregister(handles::HandleKind::Window, static_cast<WindowSurface*>(this)); }
 
 std::unique_ptr<WindowDC> SurfaceWidget::GetDC()
 {
@@ -66,7 +63,7 @@ void SurfaceWidget::SetBackingSize(QSize size)
     update();
 }
 
-void SurfaceWidget::PaintSurface(const QRect&) { }
+void SurfaceWidget::PaintSurface(const QRect&) {}
 
 void SurfaceWidget::paintEvent(QPaintEvent* event)
 {

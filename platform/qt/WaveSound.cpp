@@ -12,15 +12,9 @@ constexpr uint16_t kPcm = 1;
 constexpr uint16_t kFloat = 3;
 constexpr qsizetype kFmtSize = 16;
 
-uint16_t U16(const QByteArray& bytes, qsizetype at)
-{
-    return qFromLittleEndian<uint16_t>(bytes.constData() + at);
-}
+uint16_t U16(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<uint16_t>(bytes.constData() + at); }
 
-uint32_t U32(const QByteArray& bytes, qsizetype at)
-{
-    return qFromLittleEndian<uint32_t>(bytes.constData() + at);
-}
+uint32_t U32(const QByteArray& bytes, qsizetype at) { return qFromLittleEndian<uint32_t>(bytes.constData() + at); }
 
 std::optional<WaveSound::Sample> SampleOf(uint16_t tag, uint16_t bits)
 {

@@ -8,10 +8,10 @@ namespace qm {
 
 struct WaveSound {
     enum class Sample { UInt8, Int16, Int32, Float };
-    int rate = 0;     // frames a second
+    int rate = 0; // frames a second
     int channels = 0;
     Sample sample = Sample::Int16;
-    QByteArray pcm;   // whole frames only
+    QByteArray pcm; // whole frames only
 
     int BytesPerFrame() const { return channels * (sample == Sample::UInt8 ? 1 : sample == Sample::Int16 ? 2 : 4); }
 };

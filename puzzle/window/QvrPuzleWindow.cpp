@@ -11,10 +11,7 @@ namespace qm::puzzle {
 
 namespace {
 
-Rect RectOf(const QRect& r)
-{
-    return { r.left(), r.top(), r.right() + 1, r.bottom() + 1 };
-}
+Rect RectOf(const QRect& r) { return { r.left(), r.top(), r.right() + 1, r.bottom() + 1 }; }
 
 } // namespace
 

@@ -3,11 +3,11 @@
 // through its handle with the album control, and the window shows the
 // picture with the dark strips beside it, without painting again and again.
 #include "QtTestApp.h"
+#include "album/SuperCtrl.h"
 #include "fixtures/McoFixture.h"
 #include "picwin/MsyWnCtrl.h"
 #include "picwin/window/MsyWnWindow.h"
 #include "platform/qt/QtDeviceContext.h"
-#include "album/SuperCtrl.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

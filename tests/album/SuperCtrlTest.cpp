@@ -1,14 +1,14 @@
 // The album control: opening libraries by name, the queries, drawing
 // pictures into windows through their handles with the picture cache and
 // the fetch guard, writing BMP files, and read errors that abandon the call.
+#include "album/SuperCtrl.h"
 #include "QtTestApp.h"
 #include "fixtures/McoFixture.h"
-#include "platform/HandleTable.h"
 #include "platform/AbandonedCall.h"
+#include "platform/HandleTable.h"
 #include "platform/Palette.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/SurfaceWidget.h"
-#include "album/SuperCtrl.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -59,10 +59,7 @@ public:
 };
 
 struct AlbumFixture : ::testing::Test, WithApp {
-    AlbumFixture()
-    {
-        window.resize(40, 30);
-    }
+    AlbumFixture() { window.resize(40, 30); }
     void Open() { control.setSMcoName(QString::fromStdString(file.Path())); }
     // The window pixel at (x, y) against picture `index` of album 0.
     QRgb Shown(int x, int y) const { return window.Backing().pixel(x, y); }
@@ -173,7 +170,7 @@ TEST_F(AlbumFixture, DrawingPutsThePictureAtTheOriginWithShadowStrips)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             ASSERT_EQ(Shown(x, y), PictureColour(0, x, y)) << x << "," << y;
-    EXPECT_EQ(Shown(6, 0), shadow);  // right of the picture
+    EXPECT_EQ(Shown(6, 0), shadow);   // right of the picture
     EXPECT_EQ(Shown(39, 29), shadow); // the strip reaches far
     EXPECT_EQ(Shown(0, 4), shadow);   // below the picture
 }
@@ -463,9 +460,9 @@ TEST_F(AlbumFixture, PaletteDisplayWritesAn8BitBmp)
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     std::remove(path.c_str());
     ASSERT_GE(bytes.size(), 1078u);
-    EXPECT_EQ(bytes[28], 8);                          // bit count
-    EXPECT_EQ(bytes[10] | bytes[11] << 8, 1078);      // pixel offset after 256 colours
-    EXPECT_EQ(bytes.size(), size_t(1078 + 8 * 3));    // 5 pixels pad to 8 bytes a row
+    EXPECT_EQ(bytes[28], 8);                       // bit count
+    EXPECT_EQ(bytes[10] | bytes[11] << 8, 1078);   // pixel offset after 256 colours
+    EXPECT_EQ(bytes.size(), size_t(1078 + 8 * 3)); // 5 pixels pad to 8 bytes a row
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "RecordingHost.h"
 #include "diecut/DieCut.h"
 #include "diecut/DieImage.h"
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <deque>
+#include <gtest/gtest.h>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -216,11 +216,11 @@ TEST(DieCutRegions, RegionsMatchAReferenceLabellingOnRandomDies)
 TEST(DieCutPile, NewPileIsOrderedByBoundingAreaWithEarlierSeedsHigher)
 {
     DieImage die(100, 40);
-    die.FillRect({ 0, 0, 20, 20 }, 1);   // 400, seeded after colour 2 (right to left)
-    die.FillRect({ 20, 0, 40, 20 }, 2);  // 400
-    die.FillRect({ 40, 0, 60, 40 }, 3);  // 800, seeded before colour 4 (an earlier row)
-    die.FillRect({ 0, 20, 40, 40 }, 4);  // 800
-    die.FillRect({ 60, 0, 63, 40 }, 5);  // an L of few pixels in a box of 40 x 40
+    die.FillRect({ 0, 0, 20, 20 }, 1);  // 400, seeded after colour 2 (right to left)
+    die.FillRect({ 20, 0, 40, 20 }, 2); // 400
+    die.FillRect({ 40, 0, 60, 40 }, 3); // 800, seeded before colour 4 (an earlier row)
+    die.FillRect({ 0, 20, 40, 40 }, 4); // 800
+    die.FillRect({ 60, 0, 63, 40 }, 5); // an L of few pixels in a box of 40 x 40
     die.FillRect({ 60, 37, 100, 40 }, 5);
     Cutting c(die);
     EXPECT_EQ(ColoursTopDown(c.cut), (std::vector<uint16_t> { 2, 1, 3, 4, 5 }));
@@ -262,8 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DieCutSmallPiece,
                                            SmallCase { 10, 10, 0x1f, true }, SmallCase { 11, 10, 0x1f, false },
                                            SmallCase { 10, 11, 0x1f, false }, SmallCase { 4, 17, 0x1f, false },
                                            SmallCase { 4, 16, 0x1f, true }, SmallCase { 17, 4, 0x1f, false },
-                                           SmallCase { 1, 1, 0x7c00, true },
-                                           SmallCase { 3, 30, kFrameColour, true }),
+                                           SmallCase { 1, 1, 0x7c00, true }, SmallCase { 3, 30, kFrameColour, true }),
                          [](const ::testing::TestParamInfo<SmallCase>& info) {
                              const SmallCase& c = info.param;
                              return std::to_string(c.width) + "x" + std::to_string(c.height) + "_colour"
@@ -321,9 +320,9 @@ TEST(DieCutMarks, TopBitsAreClearedBeforeAndAfterAndPaddingIsLeftAlone)
 
 TEST(DieCutProgress, EachPieceDispatchesMessagesAndReportsThePercentCut)
 {
-    DieImage die(40, 25); // 1000 pixels
-    die.FillRect({ 20, 0, 40, 10 }, 1);      // 200, seeded first
-    die.FillRect({ 0, 0, 20, 10 }, 2);       // 200
+    DieImage die(40, 25);               // 1000 pixels
+    die.FillRect({ 20, 0, 40, 10 }, 1); // 200, seeded first
+    die.FillRect({ 0, 0, 20, 10 }, 2);  // 200
     die.FillRect({ 0, 15, 40, 25 }, kFrameColour);
     die.FillRect({ 0, 10, 40, 15 }, 0);
     Cutting c(die);

@@ -119,18 +119,16 @@ TEST_P(DieCutZoneAngle, AngleRangeDependsOnTheZoneOfTheAnchor)
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, DieCutZoneAngle,
-    ::testing::Values(ZoneCase { "top-left", 50, 50, 45, 338, 22 }, ZoneCase { "left", 50, 400, 90, 270, 359 },
-                      ZoneCase { "bottom-left", 50, 750, 45, 248, 292 }, ZoneCase { "top", 400, 50, 90, 0, 89 },
-                      ZoneCase { "middle", 200, 400, 360, 0, 359 }, ZoneCase { "bottom", 400, 750, 90, 180, 269 },
-                      ZoneCase { "top-right", 950, 50, 45, 68, 112 }, ZoneCase { "right", 950, 400, 90, 90, 179 },
-                      ZoneCase { "bottom-right", 950, 750, 45, 158, 202 },
-                      // The zones' borders: x < 100 is left, x > W - 100 right.
-                      ZoneCase { "x 99 is left", 99, 400, 90, 270, 359 },
-                      ZoneCase { "x 100 is middle", 100, 400, 360, 0, 359 },
-                      ZoneCase { "x 900 is middle", 900, 400, 360, 0, 359 },
-                      ZoneCase { "x 901 is right", 901, 400, 90, 90, 179 },
-                      ZoneCase { "y 99 is top", 400, 99, 90, 0, 89 },
-                      ZoneCase { "y 701 is bottom", 400, 701, 90, 180, 269 }));
+    ::testing::Values(
+        ZoneCase { "top-left", 50, 50, 45, 338, 22 }, ZoneCase { "left", 50, 400, 90, 270, 359 },
+        ZoneCase { "bottom-left", 50, 750, 45, 248, 292 }, ZoneCase { "top", 400, 50, 90, 0, 89 },
+        ZoneCase { "middle", 200, 400, 360, 0, 359 }, ZoneCase { "bottom", 400, 750, 90, 180, 269 },
+        ZoneCase { "top-right", 950, 50, 45, 68, 112 }, ZoneCase { "right", 950, 400, 90, 90, 179 },
+        ZoneCase { "bottom-right", 950, 750, 45, 158, 202 },
+        // The zones' borders: x < 100 is left, x > W - 100 right.
+        ZoneCase { "x 99 is left", 99, 400, 90, 270, 359 }, ZoneCase { "x 100 is middle", 100, 400, 360, 0, 359 },
+        ZoneCase { "x 900 is middle", 900, 400, 360, 0, 359 }, ZoneCase { "x 901 is right", 901, 400, 90, 90, 179 },
+        ZoneCase { "y 99 is top", 400, 99, 90, 0, 89 }, ZoneCase { "y 701 is bottom", 400, 701, 90, 180, 269 }));
 
 } // namespace
 } // namespace qm

@@ -3,8 +3,8 @@
 #include "RecordingHost.h"
 #include "diecut/DieCut.h"
 #include "diecut/DieImage.h"
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 
 namespace qm {
@@ -76,9 +76,7 @@ Section ValidSection()
 
 struct Restored {
     Restored(const std::string& bytes, FaceUpMode mode = 0, int32_t width = 4, int32_t height = 3)
-        : die(width, height, kUntouched)
-        , in(bytes)
-        , cut(die.Dib(), 0, 0, &host, in, mode)
+        : die(width, height, kUntouched), in(bytes), cut(die.Dib(), 0, 0, &host, in, mode)
     {
     }
     DieImage die;
@@ -131,7 +129,8 @@ TEST(DieSection, WriterCountsPaddingAndWritesMaximalRuns)
     const std::string s = out.str();
     ASSERT_EQ(s.size(), 4u + 6u + 4u);
     auto i32At = [&s](size_t at) {
-        return int32_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 | uint32_t(uint8_t(s[at + 3])) << 24);
+        return int32_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16
+                       | uint32_t(uint8_t(s[at + 3])) << 24);
     };
     EXPECT_EQ(i32At(0), 642 * 3);
     EXPECT_EQ(uint8_t(s[4]) | uint8_t(s[5]) << 8, 5);
@@ -222,8 +221,8 @@ TEST(DieSection, DieThatIsNotA16BitDibRestoresNothing)
 struct DamageCase {
     const char* name;
     std::function<void(Section&)> damage;
-    int32_t pieces;       // left in the pile
-    bool dieReplaced;     // whether the runs reached the die's pixels
+    int32_t pieces;   // left in the pile
+    bool dieReplaced; // whether the runs reached the die's pixels
 };
 
 class DieSectionDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -241,44 +240,100 @@ TEST_P(DieSectionDamage, YieldsAnEmptyOrPartialPile)
         EXPECT_TRUE(DieIs(r.die, kUntouched));
 }
 
-template <typename F>
-DamageCase Case(const char* name, F f, int32_t pieces, bool dieReplaced = true)
+template <typename F> DamageCase Case(const char* name, F f, int32_t pieces, bool dieReplaced = true)
 {
     return { name, f, pieces, dieReplaced };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DieSectionDamage,
-    ::testing::Values(
-        Case("nothing wrong", [](Section&) {}, 3),
-        Case("pixel count one short", [](Section& s) { s.pixelCount = 11; }, 0, false),
-        Case("pixel count one over", [](Section& s) { s.pixelCount = 13; }, 0, false),
-        Case("pixel count negative", [](Section& s) { s.pixelCount = -12; }, 0, false),
-        Case("run of length 0", [](Section& s) { s.runs = { { 9, 0 }, { 7, 8 }, { 8, 4 } }; }, 0, false),
-        Case("run of negative length", [](Section& s) { s.runs = { { 9, -4 }, { 7, 16 } }; }, 0, false),
-        Case("runs past the pixel count", [](Section& s) { s.runs = { { 7, 8 }, { 8, 5 } }; }, 0),
-        Case("piece count 0", [](Section& s) { s.pieceCount = 0; }, 0),
-        Case("piece count 2000", [](Section& s) { s.pieceCount = 2000; }, 0),
-        Case("piece count negative", [](Section& s) { s.pieceCount = -3; }, 0),
-        Case("more pieces counted than stored", [](Section& s) { s.pieceCount = 5; }, 3),
-        Case("fewer pieces counted than stored", [](Section& s) { s.pieceCount = 2; }, 2),
-        Case("angle 361", [](Section& s) { s.records[1].angle = 361; }, 2),
-        Case("angle -1", [](Section& s) { s.records[1].angle = -1; }, 2),
-        Case("colour above white", [](Section& s) { s.records[1].colour = 0x8000; }, 2),
-        Case("die left negative", [](Section& s) { s.records[1].die.left = -1; }, 2),
-        Case("die left past right", [](Section& s) { s.records[1].die = { 3, 0, 2, 1 }; }, 2),
-        Case("die right at 3000", [](Section& s) { s.records[1].die.right = 3000; }, 2),
-        Case("die right past the die", [](Section& s) { s.records[1].die.right = 5; }, 2),
-        Case("die bottom past the die", [](Section& s) { s.records[1].die.bottom = 4; }, 2),
-        Case("die top past bottom", [](Section& s) { s.records[1].die = { 0, 2, 1, 1 }; }, 2),
-        Case("table left below -2000", [](Section& s) { s.records[1].table.left = -2001; }, 2),
-        Case("table right at 3000", [](Section& s) { s.records[1].table.right = 3000; }, 2),
-        Case("table left past right", [](Section& s) { s.records[1].table = { 5, 0, 4, 1 }; }, 2),
-        Case("table top below -2000", [](Section& s) { s.records[1].table.top = -2001; }, 2),
-        Case("table bottom at 3000", [](Section& s) { s.records[1].table.bottom = 3000; }, 2),
-        Case("anchor x at 3000", [](Section& s) { s.records[1].anchor.x = 3000; }, 2),
-        Case("anchor y below -2000", [](Section& s) { s.records[1].anchor.y = -2001; }, 2),
-        Case("every record bad", [](Section& s) { for (Record& r : s.records) r.angle = 400; }, 0)),
+    ::testing::Values(Case(
+                          "nothing wrong", [](Section&) {}, 3),
+                      Case(
+                          "pixel count one short", [](Section& s) { s.pixelCount = 11; }, 0, false),
+                      Case(
+                          "pixel count one over", [](Section& s) { s.pixelCount = 13; }, 0, false),
+                      Case(
+                          "pixel count negative", [](Section& s) { s.pixelCount = -12; }, 0, false),
+                      Case(
+                          "run of length 0",
+                          [](Section& s) {
+                              s.runs = { { 9, 0 }, { 7, 8 }, { 8, 4 } };
+                          },
+                          0, false),
+                      Case(
+                          "run of negative length",
+                          [](Section& s) {
+                              s.runs = { { 9, -4 }, { 7, 16 } };
+                          },
+                          0, false),
+                      Case(
+                          "runs past the pixel count",
+                          [](Section& s) {
+                              s.runs = { { 7, 8 }, { 8, 5 } };
+                          },
+                          0),
+                      Case(
+                          "piece count 0", [](Section& s) { s.pieceCount = 0; }, 0),
+                      Case(
+                          "piece count 2000", [](Section& s) { s.pieceCount = 2000; }, 0),
+                      Case(
+                          "piece count negative", [](Section& s) { s.pieceCount = -3; }, 0),
+                      Case(
+                          "more pieces counted than stored", [](Section& s) { s.pieceCount = 5; }, 3),
+                      Case(
+                          "fewer pieces counted than stored", [](Section& s) { s.pieceCount = 2; }, 2),
+                      Case(
+                          "angle 361", [](Section& s) { s.records[1].angle = 361; }, 2),
+                      Case(
+                          "angle -1", [](Section& s) { s.records[1].angle = -1; }, 2),
+                      Case(
+                          "colour above white", [](Section& s) { s.records[1].colour = 0x8000; }, 2),
+                      Case(
+                          "die left negative", [](Section& s) { s.records[1].die.left = -1; }, 2),
+                      Case(
+                          "die left past right",
+                          [](Section& s) {
+                              s.records[1].die = { 3, 0, 2, 1 };
+                          },
+                          2),
+                      Case(
+                          "die right at 3000", [](Section& s) { s.records[1].die.right = 3000; }, 2),
+                      Case(
+                          "die right past the die", [](Section& s) { s.records[1].die.right = 5; }, 2),
+                      Case(
+                          "die bottom past the die", [](Section& s) { s.records[1].die.bottom = 4; }, 2),
+                      Case(
+                          "die top past bottom",
+                          [](Section& s) {
+                              s.records[1].die = { 0, 2, 1, 1 };
+                          },
+                          2),
+                      Case(
+                          "table left below -2000", [](Section& s) { s.records[1].table.left = -2001; }, 2),
+                      Case(
+                          "table right at 3000", [](Section& s) { s.records[1].table.right = 3000; }, 2),
+                      Case(
+                          "table left past right",
+                          [](Section& s) {
+                              s.records[1].table = { 5, 0, 4, 1 };
+                          },
+                          2),
+                      Case(
+                          "table top below -2000", [](Section& s) { s.records[1].table.top = -2001; }, 2),
+                      Case(
+                          "table bottom at 3000", [](Section& s) { s.records[1].table.bottom = 3000; }, 2),
+                      Case(
+                          "anchor x at 3000", [](Section& s) { s.records[1].anchor.x = 3000; }, 2),
+                      Case(
+                          "anchor y below -2000", [](Section& s) { s.records[1].anchor.y = -2001; }, 2),
+                      Case(
+                          "every record bad",
+                          [](Section& s) {
+                              for (Record& r : s.records)
+                                  r.angle = 400;
+                          },
+                          0)),
     [](const ::testing::TestParamInfo<DamageCase>& info) {
         std::string name = info.param.name;
         for (char& c : name)

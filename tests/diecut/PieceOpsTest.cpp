@@ -26,10 +26,10 @@ uint32_t BackValue(int32_t x, int32_t y) { return 0x2000 + y * 32 + x; }
 class PieceTable : public ::testing::Test {
 protected:
     PieceTable()
-        : die(kDieW, kDieH)
-        , front(kDieW, kDieH, 16)
-        , back(kDieW, kDieH, 16)
-        , cut(die.Dib(), 0, 0, &host, 1, 200, 200, 0, 0, MakeSeededDieRandom(7))
+        : die(kDieW, kDieH),
+          front(kDieW, kDieH, 16),
+          back(kDieW, kDieH, 16),
+          cut(die.Dib(), 0, 0, &host, 1, 200, 200, 0, 0, MakeSeededDieRandom(7))
     {
         for (int32_t y = 0; y < kDieH; ++y)
             for (int32_t x = 0; x < kDieW; ++x) {
@@ -83,8 +83,8 @@ protected:
 struct EdgeCase {
     const char* name;
     int32_t edgeMode;
-    int32_t offset;       // where the edge lies, down and right
-    uint32_t edgeColour;  // what it is painted in
+    int32_t offset;      // where the edge lies, down and right
+    uint32_t edgeColour; // what it is painted in
 };
 
 class DrawPieceEdges : public PieceTable, public ::testing::WithParamInterface<EdgeCase> {};
@@ -128,7 +128,8 @@ TEST_F(PieceTable, TheEdgeIsOffsetInTableCoordinatesWhateverTheAngle)
         for (int32_t y = 0; y < 58; ++y)
             for (int32_t x = 0; x < 58; ++x) {
                 const bool onPiece = plain.Get(x, y) != kBackground;
-                const bool underShifted = plain.Get(std::max(x - 2, 0), std::max(y - 2, 0)) != kBackground && x >= 2 && y >= 2;
+                const bool underShifted =
+                    plain.Get(std::max(x - 2, 0), std::max(y - 2, 0)) != kBackground && x >= 2 && y >= 2;
                 const uint32_t want = onPiece ? plain.Get(x, y) : underShifted ? kShadow : kBackground;
                 ASSERT_EQ(shadowed.Get(x, y), want) << "angle " << angle << " at " << x << "," << y;
             }

@@ -35,11 +35,10 @@ struct RandomCase {
     {
         std::ostringstream s;
         s << bitCount << "-bit, die " << dieWidth << "x" << dieHeight << " (source " << sourceWidth << "x"
-          << sourceHeight << ") shape " << shape << " rcDie (" << rcDie.left << "," << rcDie.top << ","
-          << rcDie.right << "," << rcDie.bottom << ") colour " << colour << ", dest " << destWidth << "x" << destHeight
-          << ", anchor (" << anchor.x << "," << anchor.y << ") angle " << angle << " faceUp " << faceUp << " clip ("
-          << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom << ") track " << track
-          << " fill " << fill;
+          << sourceHeight << ") shape " << shape << " rcDie (" << rcDie.left << "," << rcDie.top << "," << rcDie.right
+          << "," << rcDie.bottom << ") colour " << colour << ", dest " << destWidth << "x" << destHeight << ", anchor ("
+          << anchor.x << "," << anchor.y << ") angle " << angle << " faceUp " << faceUp << " clip (" << clip.left << ","
+          << clip.top << "," << clip.right << "," << clip.bottom << ") track " << track << " fill " << fill;
         return s.str();
     }
 };
@@ -90,12 +89,23 @@ public:
         c.destHeight = Int(1, big ? 300 : 90);
         c.anchor = { Int(-40, c.destWidth + 40), Int(-40, c.destHeight + 40) };
         switch (Int(0, 4)) {
-        case 0: c.clip = { 0, 0, 9999, 9999 }; break;
-        case 1: c.clip = { 0, 0, c.destWidth, c.destHeight }; break;
-        case 2: c.clip = { Int(-20, c.destWidth), Int(-20, c.destHeight), Int(-5, c.destWidth + 20),
-                           Int(-5, c.destHeight + 20) }; break;
-        case 3: { const int32_t x = Int(0, c.destWidth); c.clip = { x, 0, x, c.destHeight }; } break;
-        default: c.clip = { c.destWidth + 1, -30, c.destWidth + 50, -1 }; break;
+        case 0:
+            c.clip = { 0, 0, 9999, 9999 };
+            break;
+        case 1:
+            c.clip = { 0, 0, c.destWidth, c.destHeight };
+            break;
+        case 2:
+            c.clip = { Int(-20, c.destWidth), Int(-20, c.destHeight), Int(-5, c.destWidth + 20),
+                       Int(-5, c.destHeight + 20) };
+            break;
+        case 3: {
+            const int32_t x = Int(0, c.destWidth);
+            c.clip = { x, 0, x, c.destHeight };
+        } break;
+        default:
+            c.clip = { c.destWidth + 1, -30, c.destWidth + 50, -1 };
+            break;
         }
         return c;
     }
@@ -117,12 +127,19 @@ public:
                 const double ex = (x - cx) / rx, ey = (y - cy) / ry;
                 bool on = false;
                 switch (c.shape) {
-                case 0: on = Chance(percent); break;
-                case 1: on = true; break;
-                case 2: on = ex * ex + ey * ey <= 1.0 && !Chance(5); break;
+                case 0:
+                    on = Chance(percent);
+                    break;
+                case 1:
+                    on = true;
+                    break;
+                case 2:
+                    on = ex * ex + ey * ey <= 1.0 && !Chance(5);
+                    break;
                 default: {
                     const bool body = std::abs(ex) < 0.7 && std::abs(ey) < 0.7;
-                    const bool knob = (ex * ex + (ey - 0.8) * (ey - 0.8) < 0.05) || ((ex + 0.8) * (ex + 0.8) + ey * ey < 0.05);
+                    const bool knob =
+                        (ex * ex + (ey - 0.8) * (ey - 0.8) < 0.05) || ((ex + 0.8) * (ex + 0.8) + ey * ey < 0.05);
                     const bool notch = ((ex - 0.6) * (ex - 0.6) + ey * ey < 0.04);
                     on = (body || knob) && !notch;
                 }
@@ -165,8 +182,8 @@ bool ExpectFastAsReference(CaseMaker& maker, const RandomCase& c, const std::str
     SetBlitPath(BlitPath::Fast);
     RotateBlit(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *fastDest.Dib(), c.anchor, c.angle, c.clip, &fastOut,
                c.faceUp, c.track, c.fill);
-    RotateBlitReference(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *referenceDest.Dib(), c.anchor, c.angle,
-                        c.clip, &referenceOut, c.faceUp, c.track, c.fill);
+    RotateBlitReference(*source.Dib(), *die.Dib(), c.rcDie, c.colour, *referenceDest.Dib(), c.anchor, c.angle, c.clip,
+                        &referenceOut, c.faceUp, c.track, c.fill);
 
     EXPECT_EQ(fastDest.Checksum(), referenceDest.Checksum()) << label << ": " << c.Describe();
     EXPECT_EQ(fastOut, referenceOut) << label << ": " << c.Describe();
@@ -211,20 +228,20 @@ TEST(RotateBlitRandom, DrawsInTurnAtOneAngleMatchTheReferenceWhateverElseChanges
         { "same again", [](CaseMaker&, RandomCase&) {} },
         { "other side", [](CaseMaker&, RandomCase& c) { c.faceUp = !c.faceUp; } },
         { "wider table", [](CaseMaker& m, RandomCase& c) { c.destWidth += m.Int(1, 9); } },
-        { "wider picture", [](CaseMaker& m, RandomCase& c) {
+        { "wider picture",
+          [](CaseMaker& m, RandomCase& c) {
               const int32_t more = m.Int(1, 9);
               c.dieWidth += more;
               c.sourceWidth += more;
           } },
-        { "tracked and clipped", [](CaseMaker& m, RandomCase& c) {
+        { "tracked and clipped",
+          [](CaseMaker& m, RandomCase& c) {
               c.track = !c.track;
               c.clip = { m.Int(-20, c.destWidth), m.Int(-20, c.destHeight), m.Int(0, c.destWidth + 20),
                          m.Int(0, c.destHeight + 20) };
           } },
         { "other depth", [](CaseMaker&, RandomCase& c) { c.bitCount = c.bitCount == 16 ? 8 : 16; } },
-        { "taller piece", [](CaseMaker& m, RandomCase& c) {
-              c.rcDie.bottom = m.Int(c.rcDie.top + 1, c.dieHeight);
-          } },
+        { "taller piece", [](CaseMaker& m, RandomCase& c) { c.rcDie.bottom = m.Int(c.rcDie.top + 1, c.dieHeight); } },
     };
     KindCount kinds;
     int drawn = 0;

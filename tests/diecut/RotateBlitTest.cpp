@@ -1,10 +1,10 @@
 // Pixel-exact behaviour of the rotating rasteriser on tiny pictures, run on
 // both the fast spans and the reference walk.
-#include "diecut/DieImage.h"
 #include "diecut/RotateBlit.h"
+#include "diecut/DieImage.h"
 #include "fixtures/TestPicture.h"
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 #include <tuple>
 
@@ -38,12 +38,7 @@ DieImage MakeIrregularDie()
 {
     DieImage die(7, 6);
     const char* rows[] = {
-        ".......",
-        ".33333.",
-        ".3.334.",
-        ".33...5",
-        "...33..",
-        ".......",
+        ".......", ".33333.", ".3.334.", ".33...5", "...33..", ".......",
     };
     for (int32_t y = 0; y < 6; ++y)
         for (int32_t x = 0; x < 7; ++x)
@@ -154,18 +149,51 @@ TEST_P(RightAngles, EveryPiecePixelLandsOnItsTurnedPlaceAndNothingElseIsWritten)
 }
 
 const RightAngleCase kRightAngles[] = {
-    { "Up0_16", 0, 1, 16, [](int32_t u, int32_t v) { return Point { u, v }; } },
-    { "Up0_8", 0, 1, 8, [](int32_t u, int32_t v) { return Point { u, v }; } },
-    { "Up90_16", 90, 1, 16, [](int32_t u, int32_t v) { return Point { -v, u }; } },
-    { "Up180_8", 180, 1, 8, [](int32_t u, int32_t v) { return Point { -u, -v }; } },
-    { "Up270_16", 270, 1, 16, [](int32_t u, int32_t v) { return Point { v, -u }; } },
-    { "Up360_16", 360, 1, 16, [](int32_t u, int32_t v) { return Point { u, v }; } },
+    { "Up0_16", 0, 1, 16,
+      [](int32_t u, int32_t v) {
+          return Point { u, v };
+      } },
+    { "Up0_8", 0, 1, 8,
+      [](int32_t u, int32_t v) {
+          return Point { u, v };
+      } },
+    { "Up90_16", 90, 1, 16,
+      [](int32_t u, int32_t v) {
+          return Point { -v, u };
+      } },
+    { "Up180_8", 180, 1, 8,
+      [](int32_t u, int32_t v) {
+          return Point { -u, -v };
+      } },
+    { "Up270_16", 270, 1, 16,
+      [](int32_t u, int32_t v) {
+          return Point { v, -u };
+      } },
+    { "Up360_16", 360, 1, 16,
+      [](int32_t u, int32_t v) {
+          return Point { u, v };
+      } },
     // Face down the die is mirrored first: u counts from the right edge.
-    { "Down0_16", 0, 0, 16, [](int32_t u, int32_t v) { return Point { u, v }; } },
-    { "Down0_8", 0, 0, 8, [](int32_t u, int32_t v) { return Point { u, v }; } },
-    { "Down90_8", 90, 0, 8, [](int32_t u, int32_t v) { return Point { -v, u }; } },
-    { "Down180_16", 180, 0, 16, [](int32_t u, int32_t v) { return Point { -u, -v }; } },
-    { "Down270_16", 270, 0, 16, [](int32_t u, int32_t v) { return Point { v, -u }; } },
+    { "Down0_16", 0, 0, 16,
+      [](int32_t u, int32_t v) {
+          return Point { u, v };
+      } },
+    { "Down0_8", 0, 0, 8,
+      [](int32_t u, int32_t v) {
+          return Point { u, v };
+      } },
+    { "Down90_8", 90, 0, 8,
+      [](int32_t u, int32_t v) {
+          return Point { -v, u };
+      } },
+    { "Down180_16", 180, 0, 16,
+      [](int32_t u, int32_t v) {
+          return Point { -u, -v };
+      } },
+    { "Down270_16", 270, 0, 16,
+      [](int32_t u, int32_t v) {
+          return Point { v, -u };
+      } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, RightAngles,
@@ -274,8 +302,8 @@ TEST_P(RotateBlitPath, AnEmptyOrFarAwayClipWritesNothingButStillTracks)
     TestPicture source = MakeSource(7, 6, 16);
     TestPicture reference(40, 40, 16, kBackground);
     const Rect full = Draw().Run(source, die, kIrregularRect, reference);
-    for (const Rect& clip : { Rect { 5, 5, 5, 30 }, Rect { 30, 30, 10, 10 }, Rect { -50, -50, -10, -10 },
-                              Rect { 40, 0, 90, 40 } }) {
+    for (const Rect& clip :
+         { Rect { 5, 5, 5, 30 }, Rect { 30, 30, 10, 10 }, Rect { -50, -50, -10, -10 }, Rect { 40, 0, 90, 40 } }) {
         TestPicture dest(40, 40, 16, kBackground);
         const uint64_t before = dest.Checksum();
         Draw draw;

@@ -1,7 +1,7 @@
 // Generated dies cut cleanly: the cutter finds exactly the generated pieces,
 // every pixel in one of them, and never warns.
-#include "diecut/DieCut.h"
 #include "tools/diegen/DieGen.h"
+#include "diecut/DieCut.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -41,8 +41,8 @@ TEST_P(GeneratedLevel, CutsIntoTheGeneratedPiecesCoveringEveryPixelWithoutWarnin
     for (int32_t y = 0; y < spec.height; ++y)
         for (int32_t x = 0; x < spec.width; ++x) {
             const uint16_t v = die.image.At(x, y);
-            const bool inFrame = x < spec.frame || y < spec.frame || x >= spec.width - spec.frame
-                || y >= spec.height - spec.frame;
+            const bool inFrame =
+                x < spec.frame || y < spec.frame || x >= spec.width - spec.frame || y >= spec.height - spec.frame;
             if (v == 0 || (v == kFrameColour) != inFrame)
                 ++frameOrZero;
         }
@@ -62,22 +62,20 @@ std::string LevelCaseName(const ::testing::TestParamInfo<LevelAndSize>& info)
         + "_frame" + std::to_string(size.frame) + "_seed" + std::to_string(size.seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, GeneratedLevel,
-                         ::testing::Combine(::testing::Range(0, kLevelCount),
-                                            ::testing::Values(SizeCase { 640, 480, 0, 1 }, SizeCase { 640, 480, 0, 2 },
-                                                              SizeCase { 640, 480, 0, 3 }, SizeCase { 480, 640, 0, 4 },
-                                                              SizeCase { 800, 600, 12, 5 },
-                                                              SizeCase { 1920, 1080, 0, 6 },
-                                                              SizeCase { 160, 160, 0, 7 },
-                                                              SizeCase { 200, 180, 6, 8 })),
-                         LevelCaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Levels, GeneratedLevel,
+    ::testing::Combine(::testing::Range(0, kLevelCount),
+                       ::testing::Values(SizeCase { 640, 480, 0, 1 }, SizeCase { 640, 480, 0, 2 },
+                                         SizeCase { 640, 480, 0, 3 }, SizeCase { 480, 640, 0, 4 },
+                                         SizeCase { 800, 600, 12, 5 }, SizeCase { 1920, 1080, 0, 6 },
+                                         SizeCase { 160, 160, 0, 7 }, SizeCase { 200, 180, 6, 8 })),
+    LevelCaseName);
 
 TEST(GeneratedDies, PieceCountsGrowWithTheLevel)
 {
     auto pieces = [](Level level) { return GenerateDie({ 640, 480, level, 1, 0 }).pieceCount; };
-    const int32_t easy = pieces(Level::Easy), moderate = pieces(Level::Moderate),
-                  difficult = pieces(Level::Difficult), impossible = pieces(Level::Impossible),
-                  glass = pieces(Level::ShatteredGlass);
+    const int32_t easy = pieces(Level::Easy), moderate = pieces(Level::Moderate), difficult = pieces(Level::Difficult),
+                  impossible = pieces(Level::Impossible), glass = pieces(Level::ShatteredGlass);
     EXPECT_GE(easy, 20);
     EXPECT_LE(easy, 40);
     EXPECT_GT(moderate, easy);

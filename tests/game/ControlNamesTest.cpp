@@ -63,15 +63,14 @@ std::string TypeOf(const Member& m)
     return s + ")";
 }
 
-class ControlNames : public ::testing::TestWithParam<WrapperCase> { };
+class ControlNames : public ::testing::TestWithParam<WrapperCase> {};
 
 TEST_P(ControlNames, EveryNameTheGameUsesIsInTheTypeLibrary)
 {
     const module::CoClass* coclass = module::HgpuzzlTypeLibrary().Find(QString::fromLatin1(GetParam().coclass));
     ASSERT_NE(coclass, nullptr);
     for (const ControlMember& used : GetParam().members) {
-        const module::Interface& iface =
-            used.kind == ControlMember::Kind::Event ? coclass->events : coclass->dispatch;
+        const module::Interface& iface = used.kind == ControlMember::Kind::Event ? coclass->events : coclass->dispatch;
         const Member* found = iface.Find(QString::fromLatin1(used.name));
         ASSERT_NE(found, nullptr) << GetParam().coclass << " has no " << used.name;
         EXPECT_EQ(KindName(found->kind), KindName(KindOf(used.kind))) << used.name;
@@ -79,8 +78,7 @@ TEST_P(ControlNames, EveryNameTheGameUsesIsInTheTypeLibrary)
     }
 }
 
-template <typename Wrapper>
-std::vector<ControlMember> MembersOf()
+template <typename Wrapper> std::vector<ControlMember> MembersOf()
 {
     return { Wrapper::Members.begin(), Wrapper::Members.end() };
 }

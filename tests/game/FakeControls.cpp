@@ -10,10 +10,7 @@
 
 namespace qm::game::fakes {
 
-WithApplication::WithApplication()
-{
-    qm::test::TestApp();
-}
+WithApplication::WithApplication() { qm::test::TestApp(); }
 
 void FakePuzzle::startUp(int)
 {
@@ -56,10 +53,10 @@ void FakePuzzle::save(const QString& file)
         lSaveRc = 1; // not opened
         return;
     }
-    QTextStream(&out) << count << ' ' << lOriginalNumberOfPieces << ' ' << lFrontAlbumIndex << ' '
-                      << lFrontPictureIndex << ' ' << lBackAlbumIndex << ' ' << lBackPictureIndex << ' '
-                      << lDieAlbumIndex << ' ' << lDiePictureIndex << ' ' << lDieRotate << ' ' << lTableX << ' '
-                      << lTableY << ' ' << lTableColor << '\n';
+    QTextStream(&out) << count << ' ' << lOriginalNumberOfPieces << ' ' << lFrontAlbumIndex << ' ' << lFrontPictureIndex
+                      << ' ' << lBackAlbumIndex << ' ' << lBackPictureIndex << ' ' << lDieAlbumIndex << ' '
+                      << lDiePictureIndex << ' ' << lDieRotate << ' ' << lTableX << ' ' << lTableY << ' ' << lTableColor
+                      << '\n';
     lSaveRc = 0;
 }
 
@@ -168,10 +165,7 @@ FakePictureWindow::FakePictureWindow(FakePictureWindowControl& control, QWidget*
     m_control.window = this;
 }
 
-void FakePictureWindow::PaintSurface(const QRect&)
-{
-    emit m_control.Paint();
-}
+void FakePictureWindow::PaintSurface(const QRect&) { emit m_control.Paint(); }
 
 void FakePictureWindow::mousePressEvent(QMouseEvent* event)
 {

@@ -80,10 +80,10 @@ public:
     int startUps = 0;
     int restores = 0;
     int assembles = 0;
-    int joinSounds = 0;        // lPlayJoinSound set
-    QStringList saves;         // files saved to, in order
-    QStringList restoredFrom;  // files restored from, in order
-    bool allFaceUp = false;    // the last restore turned every piece face up
+    int joinSounds = 0;       // lPlayJoinSound set
+    QStringList saves;        // files saved to, in order
+    QStringList restoredFrom; // files restored from, in order
+    bool allFaceUp = false;   // the last restore turned every piece face up
     // Runs in the middle of every start-up (after the first progress report)
     // and of every assisted step: what a handler of the host could do there.
     std::function<void()> duringStartUp;
@@ -93,8 +93,8 @@ public:
     int zero() const { return 0; }
     int startingUp() const { return inStartUp ? 1 : 0; }
     QString unreadable() const { return QStringLiteral("you can't read this property"); }
-    void ignore(int) { }
-    void refresh(int) { }
+    void ignore(int) {}
+    void refresh(int) {}
     void playJoinSound(int) { ++joinSounds; }
     void shutDown(int) { count = 0; }
     void startUp(int);
@@ -164,8 +164,8 @@ public:
     int pictureXsize() const;
     int pictureYsize() const;
     int numberOfPictures() const;
-    void ignore(int) { }
-    void ignoreText(const QString&) { }
+    void ignore(int) {}
+    void ignoreText(const QString&) {}
 
     Q_INVOKABLE void AlbumPictureToHwnd(int Album, int Picture, int Hwnd);
     Q_INVOKABLE int AlbumPictureToBmp(int Album, int Picture, QString OutputBmpFileName);

@@ -6,9 +6,9 @@
 #include "RecordingWindows.h"
 
 #include "QtTestApp.h"
-#include "game/FrmPuzzle.h"
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
+#include "game/FrmPuzzle.h"
 #include "game/HelpWindow.h"
 #include "platform/MessageBox.h"
 
@@ -127,7 +127,7 @@ protected:
     std::vector<std::pair<uint32_t, uint32_t>> m_posted;
     std::vector<MessageRequest> m_boxes;
     std::vector<std::vector<std::pair<uint32_t, uint32_t>>> m_postedBeforeBox; // m_posted as each box showed
-    std::vector<bool> m_visibleAtBox;                                           // the main window as each box showed
+    std::vector<bool> m_visibleAtBox;                                          // the main window as each box showed
     MessageBoxHandler m_previousBox;
 };
 
@@ -139,9 +139,10 @@ TEST_F(GameWindowTest, WithoutALibraryTheProgramEndsWithItsMessage)
     FrmPuzzle window(Environment());
     EXPECT_FALSE(window.Load());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "Contact Harrowgate Technical Support\nfor assistance if the problem persists.\n"
-                               "Image File not found in:\n"
-                                   + (m_program.path() + "/").toStdString());
+    EXPECT_EQ(m_boxes[0].text,
+              "Contact Harrowgate Technical Support\nfor assistance if the problem persists.\n"
+              "Image File not found in:\n"
+                  + (m_program.path() + "/").toStdString());
     EXPECT_EQ(m_boxes[0].caption, "Quiltmark");
     EXPECT_EQ(m_boxes[0].icon, MessageIcon::Warning);
 }
@@ -166,8 +167,9 @@ TEST_F(GameWindowTest, AMediaFolderWithoutALibraryIsNamedInTheMessage)
     FrmPuzzle window(Environment("MEDIAPATH " + media.path()));
     EXPECT_FALSE(window.Load());
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].text.find("Image File not found in:\nCommand line setting: MediaPath " + media.path().toStdString()),
-              std::string::npos);
+    EXPECT_NE(
+        m_boxes[0].text.find("Image File not found in:\nCommand line setting: MediaPath " + media.path().toStdString()),
+        std::string::npos);
 }
 
 TEST_F(GameWindowTest, LoadOpensTheLibraryAndReadsItsAlbums)
@@ -415,10 +417,17 @@ struct ClockCase {
 TEST(FormatClockTest, DaysAppearAboveOneDayAndStopAtAHundred)
 {
     const ClockCase cases[] = {
-        { 0, "00:00:00" },          { 59, "00:00:59" },        { 3725, "01:02:05" },
-        { 86399, "23:59:59" },      { 86400, "00:00:00" },     { 86401, "1 Day 00:00:01" },
-        { 90061, "1 Day 01:01:01" }, { 172800, "2 Days 00:00:00" }, { 8640000, "100 Days 00:00:00" },
-        { 9000000, "100 Days 00:00:00" }, { -5, "00:00:00" },
+        { 0, "00:00:00" },
+        { 59, "00:00:59" },
+        { 3725, "01:02:05" },
+        { 86399, "23:59:59" },
+        { 86400, "00:00:00" },
+        { 86401, "1 Day 00:00:01" },
+        { 90061, "1 Day 01:01:01" },
+        { 172800, "2 Days 00:00:00" },
+        { 8640000, "100 Days 00:00:00" },
+        { 9000000, "100 Days 00:00:00" },
+        { -5, "00:00:00" },
     };
     for (const ClockCase& c : cases)
         EXPECT_EQ(PuzzleSession::FormatClock(c.seconds), QLatin1String(c.text)) << c.seconds;
@@ -458,7 +467,8 @@ TEST_F(GameWindowTest, NoJoinsAtAllShowZero)
     emit m_puzzle->LookingAtCompletedSide(false);
     ASSERT_EQ(m_windows->fanFairs.size(), 1u);
     EXPECT_NE(m_windows->fanFairs[0].statistics.indexOf("You connected 0 out of"), -1);
-    EXPECT_TRUE(m_windows->fanFairs[0].statistics.startsWith(QString("You have solved Title %1 Sub %1!").arg(W().Session().BackPicture)));
+    EXPECT_TRUE(m_windows->fanFairs[0].statistics.startsWith(
+        QString("You have solved Title %1 Sub %1!").arg(W().Session().BackPicture)));
 }
 
 // --- Hints and solving ------------------------------------------------------------------------
@@ -470,7 +480,8 @@ TEST_F(GameWindowTest, SolvePuzzlePlacesOnePiecePerTickAndSwitchesItselfOff)
     EXPECT_TRUE(W().HintsItem(1)->isChecked());
     EXPECT_FALSE(W().PicQXWStopSolving()->isHidden());
     EXPECT_FALSE(W().HintsAllFaceUp()->isEnabled());
-    EXPECT_EQ(W().LabMessage()->text(), "Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.");
+    EXPECT_EQ(W().LabMessage()->text(),
+              "Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.");
     for (int tick = 1; tick <= 5; ++tick) {
         W().Timer1_Timer();
         EXPECT_EQ(m_puzzle->count, 6 - tick);
@@ -678,7 +689,7 @@ struct ExitSaveCase {
     bool settingsFail;
 };
 
-class ExitSaveFailure : public GameWindowTest, public ::testing::WithParamInterface<ExitSaveCase> { };
+class ExitSaveFailure : public GameWindowTest, public ::testing::WithParamInterface<ExitSaveCase> {};
 
 TEST_P(ExitSaveFailure, IsToldBeforeTheGameEnds)
 {
@@ -709,9 +720,11 @@ TEST_P(ExitSaveFailure, IsToldBeforeTheGameEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExitSaveFailure,
-    ::testing::Values(ExitSaveCase { "BothSaved", false, false }, ExitSaveCase { "PuzzleNotSaved", true, false },
-                      ExitSaveCase { "SettingsNotSaved", false, true }, ExitSaveCase { "NeitherSaved", true, true }),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(ExitSaveCase { "BothSaved", false, false },
+                                           ExitSaveCase { "PuzzleNotSaved", true, false },
+                                           ExitSaveCase { "SettingsNotSaved", false, true },
+                                           ExitSaveCase { "NeitherSaved", true, true }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameWindowTest, ExitAskedDuringAHintIsCarriedOutByTheNextTick)
 {
@@ -787,10 +800,7 @@ TEST_F(GameWindowTest, MenusCarryTheirCaptionsShortcutsAndStates)
 // --- Layout and display changes ---------------------------------------------------------
 
 // The part of the table window that its holder shows, as the control sees it.
-QSize ShownTable(const QWidget& table)
-{
-    return table.geometry().intersected(table.parentWidget()->rect()).size();
-}
+QSize ShownTable(const QWidget& table) { return table.geometry().intersected(table.parentWidget()->rect()).size(); }
 
 TEST_F(GameWindowTest, TheWindowShowsExactlyTheTableThePuzzleIsCutFor)
 {
@@ -806,8 +816,7 @@ TEST_F(GameWindowTest, TheWindowShowsExactlyTheTableThePuzzleIsCutFor)
     // control skip its first paint.
     EXPECT_EQ(ShownTable(*W().PuzzleWindow()), QSize(W().Session().SaveTableX, W().Session().SaveTableY));
     EXPECT_EQ(W().PuzzleWindow()->size(), W().PicHoldPuzzle()->size() - QSize(3, 3));
-    EXPECT_EQ(W().PicQXWStopSolving()->pos(),
-              W().PuzzleWindow()->mapTo(W().centralWidget(), QPoint(0, 0)));
+    EXPECT_EQ(W().PicQXWStopSolving()->pos(), W().PuzzleWindow()->mapTo(W().centralWidget(), QPoint(0, 0)));
 
     // Once the puzzle is on the table, enlarging the window keeps the holder
     // at the table's size.

@@ -52,7 +52,7 @@ TEST_P(GameSounds, SilentWhenTheSoundsItemIsUnchecked)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, GameSounds, ::testing::Values(WaveMode::Async, WaveMode::Wait),
-    [](const auto& info) { return info.param == WaveMode::Async ? "Async" : "Wait"; });
+                         [](const auto& info) { return info.param == WaveMode::Async ? "Async" : "Wait"; });
 
 } // namespace
 } // namespace qm::game

@@ -1,8 +1,8 @@
 // The game's utility module: settings with their stored forms and defaults,
 // the error report and the error guard, colour conversions, description
 // fields, random numbers and the small window helpers.
-#include "game/ErrorGuard.h"
 #include "game/QmUtilities.h"
+#include "game/ErrorGuard.h"
 
 #include "QtTestApp.h"
 #include "platform/MessageBox.h"
@@ -34,10 +34,7 @@ protected:
     }
     void TearDown() override { ResetModule(); }
 
-    QString Stored(const char* key)
-    {
-        return OpenSettingsStore()->value(QLatin1String(key)).toString();
-    }
+    QString Stored(const char* key) { return OpenSettingsStore()->value(QLatin1String(key)).toString(); }
     void Store(const char* key, const QString& value) { OpenSettingsStore()->setValue(QLatin1String(key), value); }
 
     QTemporaryDir m_folder;
@@ -191,11 +188,23 @@ struct ParseCase {
 TEST(LenientNumber, ParsesLikeTheStoredNumbersNeed)
 {
     const ParseCase cases[] = {
-        { "", 0 },           { " 3", 3 },          { "   42abc", 42 },   { "-17", -17 },
-        { "+8", 8 },         { "00000000300", 300 }, { "abc", 0 },       { "-", 0 },
-        { "2.5", 2 },        { "3.5", 4 },         { "2.51", 3 },        { "7.49", 7 },
-        { "12 34", 12 },     { "2147483647", 2147483647 }, { "2147483648", 0 },
-        { "99999999999999999999", 0 }, { "-2147483648", -2147483647 - 1 },
+        { "", 0 },
+        { " 3", 3 },
+        { "   42abc", 42 },
+        { "-17", -17 },
+        { "+8", 8 },
+        { "00000000300", 300 },
+        { "abc", 0 },
+        { "-", 0 },
+        { "2.5", 2 },
+        { "3.5", 4 },
+        { "2.51", 3 },
+        { "7.49", 7 },
+        { "12 34", 12 },
+        { "2147483647", 2147483647 },
+        { "2147483648", 0 },
+        { "99999999999999999999", 0 },
+        { "-2147483648", -2147483647 - 1 },
     };
     for (const ParseCase& c : cases)
         EXPECT_EQ(ParseLenientNumber(QLatin1String(c.text)), c.value) << '"' << c.text << '"';
@@ -245,8 +254,8 @@ protected:
 
 TEST_F(ErrorTest, ReportShowsTheExactText)
 {
-    const int16_t answer = ErrorReport(QStringLiteral("Division by zero"), 11, QStringLiteral("TimerMode"),
-                                       QStringLiteral("frmPuzzle"));
+    const int16_t answer =
+        ErrorReport(QStringLiteral("Division by zero"), 11, QStringLiteral("TimerMode"), QStringLiteral("frmPuzzle"));
     ASSERT_EQ(m_requests.size(), 1u);
     const MessageRequest& r = m_requests[0];
     EXPECT_EQ(r.text,
@@ -330,12 +339,16 @@ struct ColourCase {
 TEST(Colours, RgbTo555)
 {
     const ColourCase cases[] = {
-        { 0x000000, 0 },      { 0xFFFFFF, 32767 },  { 0x0000FF, 31744 }, { 0xFF0000, 31 },
-        { 0x00FF00, 992 },    { 0x080808, 1057 },   // 8 * 31 / 255 = 0.97 -> 1
-        { 0x070707, 1057 },   // 7 * 31 / 255 = 0.85 -> 1
-        { 0x040404, 0 },      // 4 * 31 / 255 = 0.49 -> 0
-        { 0x7F7F7F, 15855 },  // 127 * 31 / 255 = 15.44 -> 15
-        { 0x808080, 16912 },  // 128 * 31 / 255 = 15.56 -> 16
+        { 0x000000, 0 },
+        { 0xFFFFFF, 32767 },
+        { 0x0000FF, 31744 },
+        { 0xFF0000, 31 },
+        { 0x00FF00, 992 },
+        { 0x080808, 1057 },          // 8 * 31 / 255 = 0.97 -> 1
+        { 0x070707, 1057 },          // 7 * 31 / 255 = 0.85 -> 1
+        { 0x040404, 0 },             // 4 * 31 / 255 = 0.49 -> 0
+        { 0x7F7F7F, 15855 },         // 127 * 31 / 255 = 15.44 -> 15
+        { 0x808080, 16912 },         // 128 * 31 / 255 = 15.56 -> 16
         { int32_t(0xFF000000u), 0 }, // bits above the colour take no part
     };
     for (const ColourCase& c : cases)
@@ -347,7 +360,7 @@ TEST(Colours, MakeRgb555RoundsEachChannel)
     EXPECT_EQ(MakeRGB555(255, 255, 255), 32767);
     EXPECT_EQ(MakeRGB555(255, 0, 0), 31 * 1024);
     EXPECT_EQ(MakeRGB555(0, 0, 255), 31);
-    EXPECT_EQ(MakeRGB555(0, 4, 5), 0 * 32 + 1); // 4 -> 0.486 -> 0, 5 -> 0.608 -> 1
+    EXPECT_EQ(MakeRGB555(0, 4, 5), 0 * 32 + 1);  // 4 -> 0.486 -> 0, 5 -> 0.608 -> 1
     EXPECT_EQ(MakeRGB555(-20, 300, 0), 31 * 32); // out-of-range channels are held to a byte
 }
 
@@ -356,12 +369,12 @@ TEST(Colours, Five55ToRgb)
     const ColourCase cases[] = {
         { 0, 0 },
         { 32767, 16777215 },
-        { 16, 132 << 16 },          // 16 * 255 / 31 = 131.6 rounds up, blue
-        { 31744, 255 },             // red
-        { 31, 255 << 16 },          // blue
-        { 1 << 5, 8 << 8 },         // 255 / 31 = 8.23 -> 8, green
-        { 15 * 1024, 123 },         // 15 * 255 / 31 = 123.39 -> 123
-        { 32768 + 31, 255 << 16 },  // bits above 15 take no part
+        { 16, 132 << 16 },         // 16 * 255 / 31 = 131.6 rounds up, blue
+        { 31744, 255 },            // red
+        { 31, 255 << 16 },         // blue
+        { 1 << 5, 8 << 8 },        // 255 / 31 = 8.23 -> 8, green
+        { 15 * 1024, 123 },        // 15 * 255 / 31 = 123.39 -> 123
+        { 32768 + 31, 255 << 16 }, // bits above 15 take no part
         { -1, 16777215 },
     };
     for (const ColourCase& c : cases)
@@ -399,7 +412,7 @@ TEST(StringFieldTest, FindsTheField)
         { "Title`~Subtitle`~Place`~Year`~Note", 5, "`~", "Note" },
         { "Title`~Subtitle`~Place", 2, "`~", "Subtitle" },
         { "one`two`~three", 2, "`~", "three" },
-        { "aXbxc", 2, "x", "c" },      // the search is case-sensitive
+        { "aXbxc", 2, "x", "c" }, // the search is case-sensitive
         { "a,b", 0, ",", "" },
         { "a,b", -1, ",", "" },
         { "a,b", 1, "", "a,b" },
@@ -518,7 +531,7 @@ struct SpeedCase {
     int32_t answer;
 };
 
-class MeasureSpeedTest : public ::testing::TestWithParam<SpeedCase> { };
+class MeasureSpeedTest : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(MeasureSpeedTest, AnswersTheAverageOfSixRoundsRounded)
 {
@@ -537,15 +550,14 @@ TEST_P(MeasureSpeedTest, AnswersTheAverageOfSixRoundsRounded)
     EXPECT_EQ(read, 12u); // before and after each of six rounds
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rounds, MeasureSpeedTest,
-    ::testing::Values(SpeedCase { "AllUnderATick", { 0, 0, 0, 0, 0, 0 }, 0 },
-                      SpeedCase { "OneThirdDown", { 0, 1, 0, 0, 1, 0 }, 0 },
-                      SpeedCase { "AHalfUp", { 1, 0, 1, 0, 1, 0 }, 1 },
-                      SpeedCase { "SlowMachine", { 22, 25, 24, 23, 25, 23 }, 24 },
-                      SpeedCase { "TwentyOneAndAHalfUp", { 21, 22, 21, 22, 21, 22 }, 22 },
-                      SpeedCase { "OneLongRound", { 3, 3, 3, 3, 3, 120 }, 23 }),
-    [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rounds, MeasureSpeedTest,
+                         ::testing::Values(SpeedCase { "AllUnderATick", { 0, 0, 0, 0, 0, 0 }, 0 },
+                                           SpeedCase { "OneThirdDown", { 0, 1, 0, 0, 1, 0 }, 0 },
+                                           SpeedCase { "AHalfUp", { 1, 0, 1, 0, 1, 0 }, 1 },
+                                           SpeedCase { "SlowMachine", { 22, 25, 24, 23, 25, 23 }, 24 },
+                                           SpeedCase { "TwentyOneAndAHalfUp", { 21, 22, 21, 22, 21, 22 }, 22 },
+                                           SpeedCase { "OneLongRound", { 3, 3, 3, 3, 3, 120 }, 23 }),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
 
 TEST(Speed, MeasureSpeedOnTheSteadyClockAnswersAnAverage)
 {

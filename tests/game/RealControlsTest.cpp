@@ -13,8 +13,8 @@
 #include "game/ErrorGuard.h"
 #include "game/FrmPuzzle.h"
 #include "module/ControlModule.h"
-#include "platform/MessageBox.h"
 #include "platform/HandleTable.h"
+#include "platform/MessageBox.h"
 #include "platform/Palette.h"
 #include "render/Render.h"
 #include "tools/mcowriter/McoWriter.h"
@@ -92,8 +92,9 @@ std::vector<mco::AlbumSource> GameAlbums()
             albums[album].pictures.push_back(Source("table", qm::test::Gradient(400, 300, i)));
     for (int level = 0; level < 5; ++level)
         albums[20 + level].pictures.push_back(
-            Source("die", qm::test::JigsawDie(kPictureWidth, kPictureHeight, kDieGrid[level][0], kDieGrid[level][1],
-                                              uint32_t(level + 1))));
+            Source("die",
+                   qm::test::JigsawDie(kPictureWidth, kPictureHeight, kDieGrid[level][0], kDieGrid[level][1],
+                                       uint32_t(level + 1))));
     return albums;
 }
 
@@ -231,7 +232,8 @@ TEST_F(RealControlsTest, WithoutASaveFileARandomEasyPuzzleFillsTheTable)
     QTest::qWait(20);
     W().Session().QvrPuzle1().RefreshWindow();
     EXPECT_EQ(m_reports->count(), 0);
-    EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(), QSize(W().Session().SaveTableX, W().Session().SaveTableY));
+    EXPECT_EQ(W().PuzzleWindow()->visibleRegion().boundingRect().size(),
+              QSize(W().Session().SaveTableX, W().Session().SaveTableY));
 }
 
 TEST_F(RealControlsTest, OnAnEightBitDisplayThePaletteAlbumsArePlayedToTheEnd)
@@ -245,7 +247,8 @@ TEST_F(RealControlsTest, OnAnEightBitDisplayThePaletteAlbumsArePlayedToTheEnd)
     EXPECT_EQ(Pieces(), 4);
     // The table is drawn in the colours of the palette the puzzle control
     // was handed, reached as the game hands it: through its token.
-    const auto* handed = static_cast<const Palette*>(handles::Lookup(handles::HandleKind::Palette, Long("lPaletteHandle")));
+    const auto* handed =
+        static_cast<const Palette*>(handles::Lookup(handles::HandleKind::Palette, Long("lPaletteHandle")));
     ASSERT_NE(handed, nullptr);
     std::set<QRgb> palette;
     for (const PaletteEntry& entry : handed->entries)

@@ -88,13 +88,14 @@ TEST_F(SettingsSurvive, KilledAtAnyMomentOfTheWriting)
             return now == oldFile ? 0 : now == newFile ? 1 : -1;
         });
     ASSERT_EQ(tally.broken, -1) << "a kill left a settings file that is neither: " << Read().size() << " bytes";
-    std::cout << kRuns << " settings writes killed between 0 and " << tally.span.count() << " us after the fork: "
-              << tally.oldKept << " left the old settings, " << tally.replaced << " the new ones, none cut short\n";
+    std::cout << kRuns << " settings writes killed between 0 and " << tally.span.count()
+              << " us after the fork: " << tally.oldKept << " left the old settings, " << tally.replaced
+              << " the new ones, none cut short\n";
     EXPECT_EQ(tally.killed, kRuns);
     EXPECT_GT(tally.replaced, 0) << "no kill came after a whole write";
 }
 
-class SettingsOnAFullDisk : public SettingsSurvive, public ::testing::WithParamInterface<double> { };
+class SettingsOnAFullDisk : public SettingsSurvive, public ::testing::WithParamInterface<double> {};
 
 TEST_P(SettingsOnAFullDisk, FailAndKeepTheOldFile)
 {

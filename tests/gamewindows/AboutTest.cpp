@@ -51,8 +51,8 @@ TEST_F(AboutTest, TheFirstAnimationRunsAtDoublePaceThenTheSecondHoldsItsLastFram
     EXPECT_EQ(window.LastFrame(1), 3);
     window.SetFrameStep(1);
     const std::vector<std::pair<int, int>> expected = {
-        { 40, 0 }, { 40, 2 }, { 40, 4 }, { 40, 6 }, { 40, 8 }, { 42, 0 }, { 42, 1 },
-        { 42, 2 }, { 42, 3 }, { 42, 4 }, { 42, 4 }, { 42, 4 },
+        { 40, 0 }, { 40, 2 }, { 40, 4 }, { 40, 6 }, { 40, 8 }, { 42, 0 },
+        { 42, 1 }, { 42, 2 }, { 42, 3 }, { 42, 4 }, { 42, 4 }, { 42, 4 },
     };
     EXPECT_EQ(Ticks(window, 12), expected);
     EXPECT_EQ(window.CurrentAnimation(), 1);

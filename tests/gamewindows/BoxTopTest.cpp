@@ -1,9 +1,9 @@
 // The box top's rules: the edge codes and where the panel snaps, the album
 // by size and colour class, the panel sizes.
-#include "QtTestApp.h"
-#include "game/FakeControls.h"
 #include "game/BoxTop.h"
+#include "QtTestApp.h"
 #include "game/BoxTopPanel.h"
+#include "game/FakeControls.h"
 #include "game/QmUtilities.h"
 #include "platform/DeviceContext.h"
 
@@ -25,14 +25,14 @@ constexpr QSize kPanel(162, 122);
 
 struct SnapCase {
     const char* name;
-    QPoint at;           // where the player left the panel
-    bool moved;          // BoxTopMoved before the check
-    int16_t before;      // BoxTopPosition before the check
-    int16_t code;        // BoxTopPosition after
-    QPoint snapped;      // where the panel ends up
+    QPoint at;      // where the player left the panel
+    bool moved;     // BoxTopMoved before the check
+    int16_t before; // BoxTopPosition before the check
+    int16_t code;   // BoxTopPosition after
+    QPoint snapped; // where the panel ends up
 };
 
-class BoxTopSnapTest : public ::testing::TestWithParam<SnapCase> { };
+class BoxTopSnapTest : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(BoxTopSnapTest, FindsTheEdgeAndSnaps)
 {
@@ -107,7 +107,7 @@ struct ZoomCase {
     QSize panel;
 };
 
-class BoxTopZoomTest : public ::testing::TestWithParam<ZoomCase> { };
+class BoxTopZoomTest : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(BoxTopZoomTest, TheZoomedPanelHoldsTheWholePictureWithinItsDesignedSize)
 {
@@ -141,14 +141,8 @@ void DrawQuarteredPicture(BoxTopPanel& panel, QSize size)
     panel.GetDC()->DrawDib(transfer);
 }
 
-bool Reddish(QRgb c)
-{
-    return qRed(c) > 200 && qBlue(c) < 60;
-}
-bool Bluish(QRgb c)
-{
-    return qBlue(c) > 200 && qRed(c) < 60;
-}
+bool Reddish(QRgb c) { return qRed(c) > 200 && qBlue(c) < 60; }
+bool Bluish(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60; }
 
 TEST(BoxTopPanelPicture, AZoomedPanelShowsALargerPictureWholeScaledDown)
 {

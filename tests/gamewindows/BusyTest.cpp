@@ -27,10 +27,7 @@ protected:
     }
 
     // Lets the animation timer run out.
-    void Settle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_busy.tmrAnimation().isActive(), 2000);
-    }
+    void Settle() { QTRY_VERIFY_WITH_TIMEOUT(!m_busy.tmrAnimation().isActive(), 2000); }
 
     int VisibleFrames()
     {

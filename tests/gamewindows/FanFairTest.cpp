@@ -19,10 +19,7 @@ using namespace fakes;
 
 namespace {
 
-int Twips(int twips)
-{
-    return static_cast<int>(std::lround(twips / TwipsPerPixelY()));
-}
+int Twips(int twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
 
 class FanFairTest : public ::testing::Test, private WithApplication {
 protected:

@@ -146,8 +146,8 @@ protected:
     {
         const QPoint grab(30, 20);
         QTest::mousePress(&Panel(), Qt::LeftButton, {}, grab);
-        QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), Panel().mapToGlobal(QPointF(grab + by)),
-                         Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), Panel().mapToGlobal(QPointF(grab + by)), Qt::NoButton,
+                         Qt::LeftButton, {});
         QApplication::sendEvent(&Panel(), &move);
         QTest::mouseRelease(&Panel(), Qt::LeftButton, {}, grab);
     }
@@ -255,7 +255,7 @@ struct WindowSnapCase {
     QPoint at;   // where the panel ends up
 };
 
-class MainWindowSnapTest : public MainWindowTest, public ::testing::WithParamInterface<WindowSnapCase> { };
+class MainWindowSnapTest : public MainWindowTest, public ::testing::WithParamInterface<WindowSnapCase> {};
 
 TEST_F(MainWindowTest, TheBoxTopStartsInTheTopRightCornerOfTheTable)
 {
@@ -273,13 +273,13 @@ TEST_P(MainWindowSnapTest, APanelDraggedByThePlayerStaysInsideTheTable)
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, MainWindowSnapTest,
-    ::testing::Values(WindowSnapCase { "LeftInside", { 300, 250 }, { 1, 170 }, { 301, 420 } },
-                      WindowSnapCase { "OffTheLeft", { 300, 250 }, { -360, 10 }, { 4, 260 } },
-                      WindowSnapCase { "FarOffTheLeft", { 300, 250 }, { -5000, 0 }, { 4, 250 } },
-                      WindowSnapCase { "OffTheTopRightCorner", { 300, 250 }, { kBoundsWidth - 340, -280 },
-                                       { kBoxTopRightX, kBoxTopTopY } },
-                      WindowSnapCase { "FarOffTheTopRightCorner", { 300, 250 }, { 9000, -9000 },
-                                       { kBoxTopRightX, kBoxTopTopY } }),
+    ::testing::Values(
+        WindowSnapCase { "LeftInside", { 300, 250 }, { 1, 170 }, { 301, 420 } },
+        WindowSnapCase { "OffTheLeft", { 300, 250 }, { -360, 10 }, { 4, 260 } },
+        WindowSnapCase { "FarOffTheLeft", { 300, 250 }, { -5000, 0 }, { 4, 250 } },
+        WindowSnapCase {
+            "OffTheTopRightCorner", { 300, 250 }, { kBoundsWidth - 340, -280 }, { kBoxTopRightX, kBoxTopTopY } },
+        WindowSnapCase { "FarOffTheTopRightCorner", { 300, 250 }, { 9000, -9000 }, { kBoxTopRightX, kBoxTopTopY } }),
     [](const ::testing::TestParamInfo<WindowSnapCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -27,7 +27,7 @@ struct ArrowCase {
     int to;
 };
 
-class SwatchArrowTest : public ::testing::TestWithParam<ArrowCase> { };
+class SwatchArrowTest : public ::testing::TestWithParam<ArrowCase> {};
 
 TEST_P(SwatchArrowTest, LeadsToTheWrappedNeighbour)
 {
@@ -35,14 +35,13 @@ TEST_P(SwatchArrowTest, LeadsToTheWrappedNeighbour)
     EXPECT_EQ(frmOptions::SwatchAfterKey(c.from, c.key), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, SwatchArrowTest,
-    ::testing::Values(ArrowCase { 0, Qt::Key_Right, 1 }, ArrowCase { 7, Qt::Key_Right, 8 },
-                      ArrowCase { 15, Qt::Key_Right, 0 }, ArrowCase { 0, Qt::Key_Left, 15 },
-                      ArrowCase { 8, Qt::Key_Left, 7 }, ArrowCase { 3, Qt::Key_Down, 11 },
-                      ArrowCase { 8, Qt::Key_Down, 0 }, ArrowCase { 15, Qt::Key_Down, 7 },
-                      ArrowCase { 12, Qt::Key_Up, 4 }, ArrowCase { 0, Qt::Key_Up, 8 },
-                      ArrowCase { 7, Qt::Key_Up, 15 }, ArrowCase { 5, Qt::Key_Tab, 5 }));
+INSTANTIATE_TEST_SUITE_P(Rules, SwatchArrowTest,
+                         ::testing::Values(ArrowCase { 0, Qt::Key_Right, 1 }, ArrowCase { 7, Qt::Key_Right, 8 },
+                                           ArrowCase { 15, Qt::Key_Right, 0 }, ArrowCase { 0, Qt::Key_Left, 15 },
+                                           ArrowCase { 8, Qt::Key_Left, 7 }, ArrowCase { 3, Qt::Key_Down, 11 },
+                                           ArrowCase { 8, Qt::Key_Down, 0 }, ArrowCase { 15, Qt::Key_Down, 7 },
+                                           ArrowCase { 12, Qt::Key_Up, 4 }, ArrowCase { 0, Qt::Key_Up, 8 },
+                                           ArrowCase { 7, Qt::Key_Up, 15 }, ArrowCase { 5, Qt::Key_Tab, 5 }));
 
 class OptionsTest : public ::testing::Test, private WithApplication {
 protected:

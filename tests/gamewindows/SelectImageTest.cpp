@@ -45,7 +45,8 @@ protected:
         factory.createControlWindow = [](QObject& control, QWidget* parent) -> QWidget* {
             return new FakePictureWindow(static_cast<FakePictureWindowControl&>(control), parent);
         };
-        m_window = std::make_unique<frmSelectImage>(SuperControl(&m_album), QvrPuzleControl(&m_puzzle), factory, m_options);
+        m_window =
+            std::make_unique<frmSelectImage>(SuperControl(&m_album), QvrPuzleControl(&m_puzzle), factory, m_options);
     }
     void TearDown() override
     {
@@ -63,15 +64,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
-    void WaitUntilIdle()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->Busy() && !m_window->SlideTimer().isActive(), 5000);
-    }
+    void WaitUntilIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_window->Busy() && !m_window->SlideTimer().isActive(), 5000); }
 
-    QColor ShownColour(int pane)
-    {
-        return MiddleColour(static_cast<SurfaceWidget&>(*m_window->mwnImage(pane)));
-    }
+    QColor ShownColour(int pane) { return MiddleColour(static_cast<SurfaceWidget&>(*m_window->mwnImage(pane))); }
 
     std::vector<int> BufferPictures(int pane)
     {

@@ -103,9 +103,10 @@ TEST(WallpaperSetters, XfceSetsEveryMonitorsPicture)
         if (call.program != "xfconf-query")
             return ToolResult {};
         if (call.arguments.contains("-l"))
-            return ToolResult { true, "/backdrop/screen0/monitor0/workspace0/last-image\n"
-                                      "/backdrop/screen0/monitor0/workspace0/color-style\n"
-                                      "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n" };
+            return ToolResult { true,
+                                "/backdrop/screen0/monitor0/workspace0/last-image\n"
+                                "/backdrop/screen0/monitor0/workspace0/color-style\n"
+                                "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n" };
         return ToolResult { true, {} };
     };
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "XFCE");
@@ -172,10 +173,11 @@ protected:
     {
         QFile script(m_tools.filePath(name));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.args\"\nexit %2\n")
-                         .arg(m_tools.filePath(name))
-                         .arg(exitCode)
-                         .toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.args\"\nexit %2\n")
+                .arg(m_tools.filePath(name))
+                .arg(exitCode)
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -188,8 +190,8 @@ protected:
     }
     void FailingTools()
     {
-        for (const char* tool : { "gsettings", "xfconf-query", "plasma-apply-wallpaperimage", "pcmanfm-qt", "pcmanfm",
-                                  "feh" })
+        for (const char* tool :
+             { "gsettings", "xfconf-query", "plasma-apply-wallpaperimage", "pcmanfm-qt", "pcmanfm", "feh" })
             Tool(tool, 1);
     }
 

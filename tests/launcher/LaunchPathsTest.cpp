@@ -1,6 +1,6 @@
+#include "launcher/LaunchPaths.h"
 #include "QtPrinters.h"
 #include "launcher/DebugLog.h"
-#include "launcher/LaunchPaths.h"
 #include "launcher/Probes.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -20,10 +20,7 @@ using Events = std::vector<std::string>;
 
 class FakeSplash : public Splash {
 public:
-    explicit FakeSplash(Events& events)
-        : events_(events)
-    {
-    }
+    explicit FakeSplash(Events& events) : events_(events) {}
     uint32_t Show() override
     {
         events_.push_back("splash.show");
@@ -38,10 +35,7 @@ private:
 
 class FakeCopies : public RunningCopies {
 public:
-    explicit FakeCopies(Events& events)
-        : events_(events)
-    {
-    }
+    explicit FakeCopies(Events& events) : events_(events) {}
     InstanceLock::State TryLock(const QString& name) override
     {
         events_.push_back("lock " + name.toStdString());
@@ -77,10 +71,7 @@ private:
 
 class FakeGame : public GameRunner {
 public:
-    explicit FakeGame(Events& events)
-        : events_(events)
-    {
-    }
+    explicit FakeGame(Events& events) : events_(events) {}
     bool Start(const QString& program_, const QStringList& arguments_, const QString& folder_) override
     {
         events_.push_back("game.start");
@@ -109,10 +100,10 @@ private:
 class LauncherSequence : public testing::Test {
 protected:
     LauncherSequence()
-        : splash(events)
-        , copies(events)
-        , game(events)
-        , log([this](const std::string& line) { logLines.push_back(line); })
+        : splash(events),
+          copies(events),
+          game(events),
+          log([this](const std::string& line) { logLines.push_back(line); })
     {
         folder = QDir(dir.path()).absolutePath() + "/";
         WriteIni("ApplicationName=Quiltmark\nWinClass=frmPuzzle\nWinText=Quiltmark\nProgramName=QmPhoto\n"
@@ -203,9 +194,10 @@ TEST_F(LauncherSequence, SixteenColoursStopBeforeTheConfigurationIsRead)
     QFile::remove(folder + "launcher.ini");
     EXPECT_EQ(Run(), 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "This application was designed for 256 color mode or better.\n"
-                             "Please use the Display Settings to change to 256 Color,\n"
-                             "High Color or True Color.");
+    EXPECT_EQ(boxes[0].text,
+              "This application was designed for 256 color mode or better.\n"
+              "Please use the Display Settings to change to 256 Color,\n"
+              "High Color or True Color.");
     EXPECT_EQ(boxes[0].caption, "Information");
     EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
     EXPECT_EQ(boxes[0].buttons, MessageButtons::Ok);
@@ -310,14 +302,15 @@ TEST_P(LauncherMemory, WarnsWhenMemoryAndSwapFallShort)
     EXPECT_EQ(Run(), c.result);
     ASSERT_EQ(boxes.size(), c.answer ? 1u : 0u);
     if (c.answer) {
-        EXPECT_EQ(boxes[0].text, "There are currently not enough system resources to run this application reliably.\n"
-                                 "Tip: To free system resources you can:\n"
-                                 "\tExit other application(s)\n"
-                                 "\tEmpty Recycle Bin\n"
-                                 "\tFree up disk space\n"
-                                 "Please consult your system help for additional tips on making more memory "
-                                 "available.\n"
-                                 "Select OK to run this application anyway or Cancel to exit.");
+        EXPECT_EQ(boxes[0].text,
+                  "There are currently not enough system resources to run this application reliably.\n"
+                  "Tip: To free system resources you can:\n"
+                  "\tExit other application(s)\n"
+                  "\tEmpty Recycle Bin\n"
+                  "\tFree up disk space\n"
+                  "Please consult your system help for additional tips on making more memory "
+                  "available.\n"
+                  "Select OK to run this application anyway or Cancel to exit.");
         EXPECT_EQ(boxes[0].caption, "Information");
         EXPECT_EQ(boxes[0].icon, MessageIcon::Information);
         EXPECT_EQ(boxes[0].buttons, MessageButtons::OkCancel);
@@ -357,8 +350,9 @@ TEST_F(LauncherSequence, RunningGameIsBroughtForwardAndTheLauncherEnds)
     EXPECT_LT(Position("raise 9"), Position("activate 9"));
     EXPECT_FALSE(Happened("restore 9"));
     EXPECT_FALSE(Happened("splash.show"));
-    const auto found = std::find_if(logLines.begin(), logLines.end(),
-                                    [](const std::string& line) { return line.find("ShowWindow") != std::string::npos; });
+    const auto found = std::find_if(logLines.begin(), logLines.end(), [](const std::string& line) {
+        return line.find("ShowWindow") != std::string::npos;
+    });
     ASSERT_NE(found, logLines.end());
     EXPECT_TRUE(QRegularExpression("^CurrentTime: \\d{8} ShowWindow hwnd: 00000009 ClassName: FRMPUZZLE\\n WinText: "
                                    "Quiltmark: Album - Title\\n\\n$")
@@ -493,7 +487,7 @@ TEST_F(LauncherSequence, AbsoluteProgramNameRunsFromItsOwnFolder)
 
 struct SplashOffCase {
     const char* name;
-    const char* value; // nullptr: key absent
+    const char* value;    // nullptr: key absent
     const char* expected; // the splash-off call before the game starts, "" for none
 };
 
@@ -563,9 +557,9 @@ TEST_F(LauncherSequence, DebugTraceNamesEveryStep)
         last = match.captured(1).toLong();
         texts << match.captured(2);
     }
-    EXPECT_EQ(texts, (QStringList { "Application Start", "SplashOn", "SplashOn Exit", "WinExec",
-                                    "WinExec Process Started", "WinExec Process Started", "Process Exited",
-                                    "Application Stop" }));
+    EXPECT_EQ(texts,
+              (QStringList { "Application Start", "SplashOn", "SplashOn Exit", "WinExec", "WinExec Process Started",
+                             "WinExec Process Started", "Process Exited", "Application Stop" }));
     EXPECT_FALSE(log.Enabled());
 }
 

@@ -26,7 +26,7 @@ namespace qm::test {
 inline QApplication& App()
 {
     static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/qmrt-XXXXXX"));
-    static QApplication& app = [] () -> QApplication& {
+    static QApplication& app = []() -> QApplication& {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         QApplication& application = TestApp();
         QApplication::setQuitOnLastWindowClosed(false);
@@ -92,8 +92,7 @@ inline void WriteFile(const QString& path, const QByteArray& contents)
 // The stand-in game, started directly by a test.
 class FakeGame {
 public:
-    explicit FakeGame(const QString& logPath)
-        : logPath_(logPath)
+    explicit FakeGame(const QString& logPath) : logPath_(logPath)
     {
         environment_ = QProcessEnvironment::systemEnvironment();
         environment_.insert("QM_FAKEGAME_LOG", logPath);

@@ -1,5 +1,5 @@
-#include "QtPrinters.h"
 #include "launcher/ProfileFile.h"
+#include "QtPrinters.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,17 +77,14 @@ TEST_P(ProfileInteger, ReadsTheLeadingNumber)
     EXPECT_EQ(ProfileFile::Parse(contents).Integer("Application", "SplashOffTime", 65535), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ProfileInteger,
-                         testing::Values(IntegerCase { "AbsentGivesDefault", nullptr, 65535 },
-                                         IntegerCase { "Plain", "2500", 2500 },
-                                         IntegerCase { "Zero", "0", 0 },
-                                         IntegerCase { "TrailingTextIgnored", "1500ms", 1500 },
-                                         IntegerCase { "NoNumberGivesZero", "soon", 0 },
-                                         IntegerCase { "EmptyGivesZero", "", 0 },
-                                         IntegerCase { "Negative", "-20", -20 },
-                                         IntegerCase { "Quoted", "\"300\"", 300 },
-                                         IntegerCase { "HugeSaturates", "99999999999999999999", 2147483647 }),
-                         [](const testing::TestParamInfo<IntegerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ProfileInteger,
+    testing::Values(IntegerCase { "AbsentGivesDefault", nullptr, 65535 }, IntegerCase { "Plain", "2500", 2500 },
+                    IntegerCase { "Zero", "0", 0 }, IntegerCase { "TrailingTextIgnored", "1500ms", 1500 },
+                    IntegerCase { "NoNumberGivesZero", "soon", 0 }, IntegerCase { "EmptyGivesZero", "", 0 },
+                    IntegerCase { "Negative", "-20", -20 }, IntegerCase { "Quoted", "\"300\"", 300 },
+                    IntegerCase { "HugeSaturates", "99999999999999999999", 2147483647 }),
+    [](const testing::TestParamInfo<IntegerCase>& info) { return info.param.name; });
 
 TEST(ProfileFileLoad, MissingFileIsNotAProfile)
 {

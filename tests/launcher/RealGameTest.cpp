@@ -51,9 +51,10 @@ protected:
         // The game finds its library in its own (resolved) folder, dist/.
         ASSERT_TRUE(QFile::link(kDist + "/QmPhoto", folder + "QmPhoto"));
         QFile::link(kDist + "/Splash.wav", folder + "Splash.wav");
-        const QByteArray ini = "[Application]\nApplicationName=Quiltmark with the game\nWinClass=frmPuzzle\n"
-                               "WinText=Quiltmark\nProgramName=QmPhoto\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
-                               "MegRequired=1\n";
+        const QByteArray ini =
+            "[Application]\nApplicationName=Quiltmark with the game\nWinClass=frmPuzzle\n"
+            "WinText=Quiltmark\nProgramName=QmPhoto\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
+            "MegRequired=1\n";
         qm::test::WriteFile(folder + "launcher.ini", ini);
         qm::test::WriteFile(secondDir.filePath("launcher.ini"), ini);
         ASSERT_TRUE(QFile::copy(QStringLiteral(QM_LAUNCHER_PROGRAM), secondDir.filePath("launcher")));
@@ -158,12 +159,14 @@ TEST_F(LauncherWithRealGame, TheSplashGoesBeforeTheGamesMissingLibraryBox)
 {
     QTemporaryDir media;
     const QString script = folder + "QmPhotoNoLibrary";
-    qm::test::WriteFile(script, ("#!/bin/sh\nexec '" + kDist + "/QmPhoto' MEDIAPATH '" + media.path() + "' \"$@\"\n").toLocal8Bit());
+    qm::test::WriteFile(
+        script, ("#!/bin/sh\nexec '" + kDist + "/QmPhoto' MEDIAPATH '" + media.path() + "' \"$@\"\n").toLocal8Bit());
     ASSERT_TRUE(QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner));
-    qm::test::WriteFile(folder + "launcher.ini",
-                        "[Application]\nApplicationName=Quiltmark without a library\nWinClass=frmPuzzle\n"
-                        "WinText=Quiltmark\nProgramName=QmPhotoNoLibrary\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
-                        "MegRequired=1\n");
+    qm::test::WriteFile(
+        folder + "launcher.ini",
+        "[Application]\nApplicationName=Quiltmark without a library\nWinClass=frmPuzzle\n"
+        "WinText=Quiltmark\nProgramName=QmPhotoNoLibrary\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
+        "MegRequired=1\n");
     bool gameUpWhenSplashWent = false;
     QDeadlineTimer deadline(30000);
     QTimer driver;

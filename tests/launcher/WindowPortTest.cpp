@@ -1,10 +1,10 @@
 // The cross-process window port, the private runtime folder and the
 // single-instance lock, within this process and across processes with the
 // stand-in game.
+#include "platform/port/WindowPort.h"
 #include "LauncherTestSupport.h"
 #include "platform/port/InstanceLock.h"
 #include "platform/port/RuntimeFolder.h"
-#include "platform/port/WindowPort.h"
 #include <QSignalSpy>
 #include <QWidget>
 #include <csignal>

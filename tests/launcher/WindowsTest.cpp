@@ -130,8 +130,8 @@ TEST(SplashPlacement, CentresLikeTheDesign)
 
 TEST(LauncherBitmaps, HaveTheirSizesAndA256ColourTable)
 {
-    for (const auto& [path, size] : { std::pair { kSplashBitmap, QSize(450, 300) },
-                                      std::pair { kClosingBitmap, QSize(500, 280) } }) {
+    for (const auto& [path, size] :
+         { std::pair { kSplashBitmap, QSize(450, 300) }, std::pair { kClosingBitmap, QSize(500, 280) } }) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         const QByteArray bytes = file.readAll();

@@ -2,9 +2,9 @@
 // their windows, the automation boundary (an abandoned call is a failed
 // call, not an exception), and the picture library exported from the
 // shared library under its exact C names.
+#include "module/ControlModule.h"
 #include "QtTestApp.h"
 #include "module/Automation.h"
-#include "module/ControlModule.h"
 #include "platform/HandleTable.h"
 #include "puzzle/window/QvrPuzleWindow.h"
 #include "render/Render.h"
@@ -41,7 +41,7 @@ struct RegistrationCase {
     int captionResource;
 };
 
-class Registration : public ::testing::TestWithParam<RegistrationCase> { };
+class Registration : public ::testing::TestWithParam<RegistrationCase> {};
 
 TEST_P(Registration, ControlIsMadeByItsProgIdWithItsData)
 {
@@ -217,22 +217,51 @@ TEST_F(AutomationFixture, AbandonedCallIsAFailedCall)
 TEST(ModuleExports, PictureLibraryUnderItsExactNames)
 {
     const char* names[] = {
-        "RenderInit", "RenderInstallCallBackForReadError", "RenderLibraryOpen", "RenderLibraryClose", "RenderTerm",
-        "RenderAlbumGetNumAlbums", "RenderAlbumGetName", "RenderAlbumGetNumPics", "RenderAlbumGetPicName",
-        "RenderAlbumGetDibDimensions", "RenderAlbumGetDibSize", "RenderAlbumGetData", "RenderAlbumGetDib",
-        "RenderAlbumGetDibCallerOwnsMemory", "RenderAlbumFreeDIB", "RenderAllocateNewDib", "RenderBmpFree",
-        "RenderFill", "RenderBlt", "RenderDibToDC", "RenderDibToBmp", "RenderGetBitmapType", "RenderBmp2Dib",
-        "RenderConvertTo565", "RenderConvertTo8bit", "RenderDither555ToPalette", "qvrcomNew", "qvrcomDelete",
-        "QVRCheckMemory", "DUMMY_MPPRenderFrameInit", "DUMMY_MPPRenderFrameTerm", "DUMMY_MPPRenderFrameBegin",
-        "DUMMY_MPPRenderFrameEnd", "DUMMY_MPPRenderAllocateArea", "DUMMY_MPPRenderFreeArea",
-        "DUMMY_MPPRenderGetAreaAddress", "DllCanUnloadNow",
+        "RenderInit",
+        "RenderInstallCallBackForReadError",
+        "RenderLibraryOpen",
+        "RenderLibraryClose",
+        "RenderTerm",
+        "RenderAlbumGetNumAlbums",
+        "RenderAlbumGetName",
+        "RenderAlbumGetNumPics",
+        "RenderAlbumGetPicName",
+        "RenderAlbumGetDibDimensions",
+        "RenderAlbumGetDibSize",
+        "RenderAlbumGetData",
+        "RenderAlbumGetDib",
+        "RenderAlbumGetDibCallerOwnsMemory",
+        "RenderAlbumFreeDIB",
+        "RenderAllocateNewDib",
+        "RenderBmpFree",
+        "RenderFill",
+        "RenderBlt",
+        "RenderDibToDC",
+        "RenderDibToBmp",
+        "RenderGetBitmapType",
+        "RenderBmp2Dib",
+        "RenderConvertTo565",
+        "RenderConvertTo8bit",
+        "RenderDither555ToPalette",
+        "qvrcomNew",
+        "qvrcomDelete",
+        "QVRCheckMemory",
+        "DUMMY_MPPRenderFrameInit",
+        "DUMMY_MPPRenderFrameTerm",
+        "DUMMY_MPPRenderFrameBegin",
+        "DUMMY_MPPRenderFrameEnd",
+        "DUMMY_MPPRenderAllocateArea",
+        "DUMMY_MPPRenderFreeArea",
+        "DUMMY_MPPRenderGetAreaAddress",
+        "DllCanUnloadNow",
     };
     for (const char* name : names) {
         void* symbol = dlsym(RTLD_DEFAULT, name);
         ASSERT_NE(symbol, nullptr) << name;
         Dl_info info {};
         ASSERT_NE(dladdr(symbol, &info), 0) << name;
-        EXPECT_NE(std::string(info.dli_fname).find("libhgpuzzl.so"), std::string::npos) << name << " in " << info.dli_fname;
+        EXPECT_NE(std::string(info.dli_fname).find("libhgpuzzl.so"), std::string::npos)
+            << name << " in " << info.dli_fname;
     }
 }
 

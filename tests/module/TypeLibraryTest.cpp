@@ -1,8 +1,8 @@
 // The type library read from the controls' meta-objects, checked member by
 // member against the design's tables: names, order, DISPIDs, types,
 // parameters, and the event interfaces.
-#include "module/ControlModule.h"
 #include "module/TypeLibrary.h"
+#include "module/ControlModule.h"
 
 #include <gtest/gtest.h>
 
@@ -71,25 +71,26 @@ TEST(TypeLibrary, SuperDispatchInterface)
     EXPECT_EQ(c.implementingClass, "CSuperCtrl");
     EXPECT_EQ(c.dispatch.name, "_DSuper");
     EXPECT_TRUE(c.dispatch.hidden);
-    ExpectInterface(c.dispatch, {
-                                    { 1, "lSuperHandle:long" },
-                                    { 2, "lMcoHandle:long" },
-                                    { 3, "sMcoName:BSTR" },
-                                    { 4, "lAlbumIndex:long" },
-                                    { 5, "sAlbumDescription:BSTR" },
-                                    { 6, "lPictureIndex:long" },
-                                    { 7, "sPictureDescription:BSTR" },
-                                    { 8, "lFetchPicture:long" },
-                                    { 9, "lPictureXsize:long" },
-                                    { 10, "lPictureYsize:long" },
-                                    { 11, "lNumberOfAlbums:long" },
-                                    { 12, "lNumberOfPictures:long" },
-                                    { 13, "lPaletteHandle:long" },
-                                    { 14, "lGetBitmapType:long" },
-                                    { 15, "lFetchPictureCacheSize:long" },
-                                    { 16, "AlbumPictureToHwnd:void(Album:long,Picture:long,Hwnd:long)" },
-                                    { 17, "AlbumPictureToBmp:long(Album:long,Picture:long,OutputBmpFileName:BSTR)" },
-                                });
+    ExpectInterface(c.dispatch,
+                    {
+                        { 1, "lSuperHandle:long" },
+                        { 2, "lMcoHandle:long" },
+                        { 3, "sMcoName:BSTR" },
+                        { 4, "lAlbumIndex:long" },
+                        { 5, "sAlbumDescription:BSTR" },
+                        { 6, "lPictureIndex:long" },
+                        { 7, "sPictureDescription:BSTR" },
+                        { 8, "lFetchPicture:long" },
+                        { 9, "lPictureXsize:long" },
+                        { 10, "lPictureYsize:long" },
+                        { 11, "lNumberOfAlbums:long" },
+                        { 12, "lNumberOfPictures:long" },
+                        { 13, "lPaletteHandle:long" },
+                        { 14, "lGetBitmapType:long" },
+                        { 15, "lFetchPictureCacheSize:long" },
+                        { 16, "AlbumPictureToHwnd:void(Album:long,Picture:long,Hwnd:long)" },
+                        { 17, "AlbumPictureToBmp:long(Album:long,Picture:long,OutputBmpFileName:BSTR)" },
+                    });
 }
 
 TEST(TypeLibrary, SuperEventInterface)
@@ -113,8 +114,9 @@ TEST(TypeLibrary, MsyWnInterfaces)
                         { -606, "MouseMove:void(Button:short,Shift:short,X:long,Y:long)" },
                         { -607, "MouseUp:void(Button:short,Shift:short,X:long,Y:long)" },
                         { -601, "DblClick:void()" },
-                        { -608, "Error:void(Number:short,Description:BSTR&,Scode:long,Source:BSTR,HelpFile:BSTR,"
-                                "HelpContext:long,CancelDisplay:VARIANT_BOOL&)" },
+                        { -608,
+                          "Error:void(Number:short,Description:BSTR&,Scode:long,Source:BSTR,HelpFile:BSTR,"
+                          "HelpContext:long,CancelDisplay:VARIANT_BOOL&)" },
                         { -602, "KeyDown:void(KeyCode:short&,Shift:short)" },
                         { -603, "KeyPress:void(KeyAscii:short&)" },
                         { -604, "KeyUp:void(KeyCode:short&,Shift:short)" },
@@ -128,33 +130,64 @@ TEST(TypeLibrary, QvrPuzleInterfaces)
     const CoClass& c = ClassNamed("QvrPuzle");
     EXPECT_EQ(c.implementingClass, "CQvrPuzleCtrl");
     EXPECT_EQ(c.dispatch.name, "_DQvrPuzle");
-    const char* names[] = { "lNoGrayEdge",        "lScatterRightSideUp",     "lTableX",
-                            "lTableY",            "lSoundOn",                "sMcoName",
-                            "lNumberOfPieces",    "lAssembleOnePiece",       "lFront",
-                            "lFrontColor",        "lBack",                   "lBackColor",
-                            "lTable",             "lTableColor",             "lDie",
-                            "lDieRotate",         "sFrontBmpName",           "sBackBmpName",
-                            "sTableBmpName",      "lShowBoxTop",             "sSaveFileName",
-                            "sRestoreFileName",   "lRefreshWindow",          "lSaveRc",
-                            "lRestoreRc",         "lFrontPictureIndex",      "lFrontAlbumIndex",
-                            "lBackPictureIndex",  "lBackAlbumIndex",         "lTablePictureIndex",
-                            "lTableAlbumIndex",   "lDiePictureIndex",        "lDieAlbumIndex",
-                            "lSuperHandle",       "lMcoHandle",              "lStartUp",
-                            "lShutDown",          "lPaletteHandle",          "lOriginalNumberOfPieces",
-                            "lNumberOfPlayerSnicks", "lNumberOfComputerSnicks", "lNumberOfComputerAssists",
-                            "sUserData",          "sCallBackWhenIdle",       "lPlayJoinSound" };
+    const char* names[] = { "lNoGrayEdge",
+                            "lScatterRightSideUp",
+                            "lTableX",
+                            "lTableY",
+                            "lSoundOn",
+                            "sMcoName",
+                            "lNumberOfPieces",
+                            "lAssembleOnePiece",
+                            "lFront",
+                            "lFrontColor",
+                            "lBack",
+                            "lBackColor",
+                            "lTable",
+                            "lTableColor",
+                            "lDie",
+                            "lDieRotate",
+                            "sFrontBmpName",
+                            "sBackBmpName",
+                            "sTableBmpName",
+                            "lShowBoxTop",
+                            "sSaveFileName",
+                            "sRestoreFileName",
+                            "lRefreshWindow",
+                            "lSaveRc",
+                            "lRestoreRc",
+                            "lFrontPictureIndex",
+                            "lFrontAlbumIndex",
+                            "lBackPictureIndex",
+                            "lBackAlbumIndex",
+                            "lTablePictureIndex",
+                            "lTableAlbumIndex",
+                            "lDiePictureIndex",
+                            "lDieAlbumIndex",
+                            "lSuperHandle",
+                            "lMcoHandle",
+                            "lStartUp",
+                            "lShutDown",
+                            "lPaletteHandle",
+                            "lOriginalNumberOfPieces",
+                            "lNumberOfPlayerSnicks",
+                            "lNumberOfComputerSnicks",
+                            "lNumberOfComputerAssists",
+                            "sUserData",
+                            "sCallBackWhenIdle",
+                            "lPlayJoinSound" };
     std::vector<Expected> expected;
     for (int i = 0; i < 45; ++i)
         expected.push_back({ i + 1, std::string(names[i]) + (names[i][0] == 's' ? ":BSTR" : ":long") });
     ExpectInterface(c.dispatch, expected);
     EXPECT_EQ(c.events.name, "_DQvrPuzleEvents");
-    ExpectInterface(c.events, {
-                                  { 1, "Terminate:void()" },
-                                  { 2, "LookingAtCompletedSide:void(TopSide:VARIANT_BOOL)" },
-                                  { 3, "CutAnotherPiece:void(PercentDone:double)" },
-                                  { 4, "DisplayChanged:void(nID:long,lParam:long)" },
-                                  { 5, "PuzzleIdle:void(CommandString:BSTR)" },
-                              });
+    ExpectInterface(c.events,
+                    {
+                        { 1, "Terminate:void()" },
+                        { 2, "LookingAtCompletedSide:void(TopSide:VARIANT_BOOL)" },
+                        { 3, "CutAnotherPiece:void(PercentDone:double)" },
+                        { 4, "DisplayChanged:void(nID:long,lParam:long)" },
+                        { 5, "PuzzleIdle:void(CommandString:BSTR)" },
+                    });
 }
 
 // Thirteen identifiers of one family, all different: the type library,

@@ -41,7 +41,7 @@ void Send(CMsyWnCtrl& c, Message m, uint32_t flags, Point p)
     }
 }
 
-class MouseEvents : public ::testing::TestWithParam<MouseCase> { };
+class MouseEvents : public ::testing::TestWithParam<MouseCase> {};
 
 TEST_P(MouseEvents, MessageFiresItsEventWithButtonAndShift)
 {
@@ -71,20 +71,20 @@ TEST_P(MouseEvents, MessageFiresItsEventWithButtonAndShift)
 
 INSTANTIATE_TEST_SUITE_P(
     Design, MouseEvents,
-    ::testing::Values(
-        MouseCase { "LeftDown", Message::LDown, kMouseLeft, "MouseDown", 1, 0 },
-        MouseCase { "CtrlShiftLeftDown", Message::LDown, kMouseLeft | kMouseShift | kMouseControl, "MouseDown", 1, 3 },
-        MouseCase { "RightDownWithCtrl", Message::RDown, kMouseRight | kMouseControl, "MouseDown", 2, 2 },
-        MouseCase { "LeftUp", Message::LUp, kMouseShift, "MouseUp", 1, 1 },
-        MouseCase { "RightUp", Message::RUp, 0, "MouseUp", 2, 0 },
-        MouseCase { "MoveNoButton", Message::Move, 0, "MouseMove", 0, 0 },
-        MouseCase { "MoveLeftAndRight", Message::Move, kMouseLeft | kMouseRight, "MouseMove", 1, 0 },
-        MouseCase { "MoveLeftAndMiddle", Message::Move, kMouseLeft | kMouseMiddle, "MouseMove", 1, 0 },
-        MouseCase { "MoveMiddleOnly", Message::Move, kMouseMiddle, "MouseMove", 4, 0 },
-        MouseCase { "MoveMiddleAndRight", Message::Move, kMouseMiddle | kMouseRight, "MouseMove", 4, 0 },
-        MouseCase { "MoveRightOnly", Message::Move, kMouseRight | kMouseShift, "MouseMove", 2, 1 },
-        MouseCase { "LeftDoubleClick", Message::LDouble, kMouseLeft, "DblClick", 0, 0 },
-        MouseCase { "RightDoubleClick", Message::RDouble, kMouseRight, "DblClick", 0, 0 }),
+    ::testing::Values(MouseCase { "LeftDown", Message::LDown, kMouseLeft, "MouseDown", 1, 0 },
+                      MouseCase { "CtrlShiftLeftDown", Message::LDown, kMouseLeft | kMouseShift | kMouseControl,
+                                  "MouseDown", 1, 3 },
+                      MouseCase { "RightDownWithCtrl", Message::RDown, kMouseRight | kMouseControl, "MouseDown", 2, 2 },
+                      MouseCase { "LeftUp", Message::LUp, kMouseShift, "MouseUp", 1, 1 },
+                      MouseCase { "RightUp", Message::RUp, 0, "MouseUp", 2, 0 },
+                      MouseCase { "MoveNoButton", Message::Move, 0, "MouseMove", 0, 0 },
+                      MouseCase { "MoveLeftAndRight", Message::Move, kMouseLeft | kMouseRight, "MouseMove", 1, 0 },
+                      MouseCase { "MoveLeftAndMiddle", Message::Move, kMouseLeft | kMouseMiddle, "MouseMove", 1, 0 },
+                      MouseCase { "MoveMiddleOnly", Message::Move, kMouseMiddle, "MouseMove", 4, 0 },
+                      MouseCase { "MoveMiddleAndRight", Message::Move, kMouseMiddle | kMouseRight, "MouseMove", 4, 0 },
+                      MouseCase { "MoveRightOnly", Message::Move, kMouseRight | kMouseShift, "MouseMove", 2, 1 },
+                      MouseCase { "LeftDoubleClick", Message::LDouble, kMouseLeft, "DblClick", 0, 0 },
+                      MouseCase { "RightDoubleClick", Message::RDouble, kMouseRight, "DblClick", 0, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MsyWnCtrl, DrawFiresPaintAndEraseIsDoneWithoutErasing)
@@ -104,7 +104,8 @@ TEST(MsyWnCtrl, KeyEventsCarryCodeAndShift)
     CMsyWnCtrl control;
     std::vector<std::pair<short, short>> downs, ups;
     std::vector<short> presses;
-    QObject::connect(&control, &CMsyWnCtrl::KeyDown, [&](short& code, short shift) { downs.emplace_back(code, shift); });
+    QObject::connect(&control, &CMsyWnCtrl::KeyDown,
+                     [&](short& code, short shift) { downs.emplace_back(code, shift); });
     QObject::connect(&control, &CMsyWnCtrl::KeyUp, [&](short& code, short shift) { ups.emplace_back(code, shift); });
     QObject::connect(&control, &CMsyWnCtrl::KeyPress, [&](short& ascii) { presses.push_back(ascii); });
     control.OnKeyDown(0x41, kShiftShift | kShiftAlt);

@@ -1,10 +1,10 @@
 // The picture window under Qt: real mouse input on the window reaches the
 // host as the control's events, and the host paints the window through its
 // handle when Paint fires.
-#include "QtTestApp.h"
-#include "platform/HandleTable.h"
-#include "picwin/MsyWnCtrl.h"
 #include "picwin/window/MsyWnWindow.h"
+#include "QtTestApp.h"
+#include "picwin/MsyWnCtrl.h"
+#include "platform/HandleTable.h"
 #include "platform/WindowSurface.h"
 
 #include <QSignalSpy>
@@ -28,8 +28,8 @@ struct PictureWindowFixture : ::testing::Test, WithApp {
     {
         auto log = [this](const char* name) {
             return [this, name](short button, short shift, int x, int y) {
-                events.push_back(std::string(name) + " " + std::to_string(button) + " " + std::to_string(shift) +
-                                 " " + std::to_string(x) + "," + std::to_string(y));
+                events.push_back(std::string(name) + " " + std::to_string(button) + " " + std::to_string(shift) + " "
+                                 + std::to_string(x) + "," + std::to_string(y));
             };
         };
         QObject::connect(&control, &CMsyWnCtrl::MouseDown, log("down"));
@@ -99,7 +99,8 @@ TEST_F(PictureWindowFixture, KeysReachTheStockKeyEvents)
 {
     std::vector<std::pair<short, short>> downs;
     std::vector<short> presses;
-    QObject::connect(&control, &CMsyWnCtrl::KeyDown, [&](short& code, short shift) { downs.emplace_back(code, shift); });
+    QObject::connect(&control, &CMsyWnCtrl::KeyDown,
+                     [&](short& code, short shift) { downs.emplace_back(code, shift); });
     QObject::connect(&control, &CMsyWnCtrl::KeyPress, [&](short& ascii) { presses.push_back(ascii); });
     window.setFocus();
     QTest::keyClick(&window, 'B', Qt::ShiftModifier);

@@ -1,8 +1,8 @@
 // The display format and its override by QUILTMARK_DISPLAY.
 #include "platform/Display.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 

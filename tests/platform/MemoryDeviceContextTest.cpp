@@ -1,8 +1,8 @@
 // The in-memory device of tests and benchmarks.
 #include "platform/MemoryDeviceContext.h"
 
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
 
 namespace {
 

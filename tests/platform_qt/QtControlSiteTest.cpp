@@ -1,6 +1,6 @@
 // The window services of a control on a QWidget.
-#include "QtTestApp.h"
 #include "platform/qt/QtControlSite.h"
+#include "QtTestApp.h"
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/QtDisplayProbe.h"
 #include "platform/qt/QtMessageBox.h"
@@ -139,7 +139,7 @@ struct CursorCase {
     int resource;
 };
 
-class SiteCursors : public ::testing::TestWithParam<CursorCase> { };
+class SiteCursors : public ::testing::TestWithParam<CursorCase> {};
 
 TEST_P(SiteCursors, RoleShowsItsCursor)
 {
@@ -194,7 +194,7 @@ struct BoxCase {
     MessageAnswer answer;
 };
 
-class SiteMessageBoxes : public ::testing::TestWithParam<BoxCase> { };
+class SiteMessageBoxes : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(SiteMessageBoxes, BoxShowsExactTextsAndAnswersThePressedButton)
 {
@@ -260,7 +260,8 @@ TEST(QtControlSite, DispatchRunsWaitingEvents)
     QWidget window;
     QtControlSite site(window);
     bool ran = false;
-    QMetaObject::invokeMethod(&window, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window, [&] { ran = true; }, Qt::QueuedConnection);
     EXPECT_FALSE(ran);
     site.DispatchPendingMessages();
     EXPECT_TRUE(ran);

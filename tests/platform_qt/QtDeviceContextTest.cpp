@@ -1,8 +1,8 @@
 // The Qt device context: DIB rows of each format reach the right window
 // pixels, bottom-up rows come out the right way up, and only the part asked
 // for (and inside the clip) is drawn.
-#include "QtTestApp.h"
 #include "platform/qt/QtDeviceContext.h"
+#include "QtTestApp.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -69,10 +69,7 @@ protected:
     }
 };
 
-QImage Grab(DrawingWindow& window)
-{
-    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage Grab(DrawingWindow& window) { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 constexpr QRgb kGrey = 0xFF404040;
 
@@ -84,7 +81,7 @@ struct FormatCase {
     QRgb expected;
 };
 
-class DeviceContextFormats : public ::testing::TestWithParam<FormatCase> { };
+class DeviceContextFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(DeviceContextFormats, PixelShowsItsColourAtItsPlace)
 {
@@ -101,7 +98,9 @@ TEST_P(DeviceContextFormats, PixelShowsItsColourAtItsPlace)
 
     DrawingWindow window;
     window.resize(8, 6);
-    window.draw = [&](QtDeviceContext& dc) { EXPECT_TRUE(dc.DrawDib(dib.Transfer({ 1, 1, 4, 3 }, { 0, 0 }, c.is565))); };
+    window.draw = [&](QtDeviceContext& dc) {
+        EXPECT_TRUE(dc.DrawDib(dib.Transfer({ 1, 1, 4, 3 }, { 0, 0 }, c.is565)));
+    };
     QImage image = Grab(window);
     EXPECT_EQ(image.pixel(3, 1), c.expected) << c.name;
     EXPECT_EQ(image.pixel(3, 2), c.bitCount == 8 ? 0xFF000000 : (c.is565 ? 0xFF040204 : 0xFF040404));

@@ -47,7 +47,10 @@ public:
 inline QByteArray ToneWave(double hertz, int frames, int rate = 22050)
 {
     auto put16 = [](QByteArray& out, uint16_t v) { out.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto put32 = [&](QByteArray& out, uint32_t v) { put16(out, uint16_t(v)); put16(out, uint16_t(v >> 16)); };
+    auto put32 = [&](QByteArray& out, uint32_t v) {
+        put16(out, uint16_t(v));
+        put16(out, uint16_t(v >> 16));
+    };
     QByteArray out("RIFF");
     put32(out, uint32_t(36 + 2 * frames));
     out.append("WAVEfmt ");

@@ -1,9 +1,9 @@
 // Drawable windows: drawing through a window's handle goes to its backing
 // image and shows; a window whose paint asks its host to draw does not
 // paint again because of that drawing.
+#include "platform/qt/SurfaceWidget.h"
 #include "QtTestApp.h"
 #include "platform/HandleTable.h"
-#include "platform/qt/SurfaceWidget.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,7 +17,10 @@ namespace {
 struct SolidDib {
     int32_t width, height;
     std::vector<uint16_t> bits;
-    SolidDib(int32_t w, int32_t h, uint16_t colour) : width(w), height(h), bits(size_t((w + 1) / 2 * 2) * size_t(h), colour) { }
+    SolidDib(int32_t w, int32_t h, uint16_t colour)
+        : width(w), height(h), bits(size_t((w + 1) / 2 * 2) * size_t(h), colour)
+    {
+    }
     DibTransfer At(int32_t x, int32_t y) const
     {
         DibTransfer t;
@@ -37,10 +40,7 @@ WindowSurface* SurfaceOf(int32_t handle)
     return handles::LookupAs<WindowSurface>(handles::HandleKind::Window, handle);
 }
 
-QRgb PixelOf(QWidget& window, int x, int y)
-{
-    return window.grab().toImage().pixel(x, y);
-}
+QRgb PixelOf(QWidget& window, int x, int y) { return window.grab().toImage().pixel(x, y); }
 
 TEST(SurfaceWidget, HandleNamesTheWindowUntilItIsGone)
 {

@@ -18,10 +18,10 @@ using test::RecordingWaveOutput;
 
 struct FlagCase {
     const char* name;
-    bool playing;  // a sound is being heard when the new one is asked for
+    bool playing; // a sound is being heard when the new one is asked for
     uint32_t flags;
-    bool started;  // the new sound plays
-    bool waited;   // the call returned only after its end
+    bool started; // the new sound plays
+    bool waited;  // the call returned only after its end
 };
 
 void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
@@ -58,16 +58,16 @@ constexpr uint32_t kGameAsync = kSoundNoDefault | kSoundNoWait | kSoundAsync;
 constexpr uint32_t kGameWait = kSoundNoDefault | kSoundNoWait;
 
 INSTANTIATE_TEST_SUITE_P(Table, SoundFlags,
-    ::testing::Values(
-        FlagCase { "JoinWhileIdlePlays", false, kJoin, true, false },
-        FlagCase { "JoinWhileASoundPlaysIsDropped", true, kJoin, false, false },
-        FlagCase { "TurnOverCutsOff", true, kTurnOver, true, false },
-        FlagCase { "GameAsyncCutsOff", true, kGameAsync, true, false },
-        FlagCase { "GameWaitCutsOffAndWaits", true, kGameWait, true, true },
-        FlagCase { "GameWaitWhileIdleWaits", false, kGameWait, true, true },
-        FlagCase { "SyncNoStopWhileIdleWaits", false, kSoundNoStop, true, true },
-        FlagCase { "SyncNoStopWhileASoundPlaysIsDropped", true, kSoundNoStop, false, false }),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(FlagCase { "JoinWhileIdlePlays", false, kJoin, true, false },
+                                           FlagCase { "JoinWhileASoundPlaysIsDropped", true, kJoin, false, false },
+                                           FlagCase { "TurnOverCutsOff", true, kTurnOver, true, false },
+                                           FlagCase { "GameAsyncCutsOff", true, kGameAsync, true, false },
+                                           FlagCase { "GameWaitCutsOffAndWaits", true, kGameWait, true, true },
+                                           FlagCase { "GameWaitWhileIdleWaits", false, kGameWait, true, true },
+                                           FlagCase { "SyncNoStopWhileIdleWaits", false, kSoundNoStop, true, true },
+                                           FlagCase { "SyncNoStopWhileASoundPlaysIsDropped", true, kSoundNoStop, false,
+                                                      false }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundFlags, NothingWithoutADeviceOrAWave)
 {
@@ -102,10 +102,7 @@ TEST(SoundFlags, ScopedOutputTakesTheProcessSounds)
 
 // --- Reading waves -------------------------------------------------------------
 
-QByteArray Replaced(QByteArray bytes, qsizetype at, QByteArray with)
-{
-    return bytes.replace(at, with.size(), with);
-}
+QByteArray Replaced(QByteArray bytes, qsizetype at, QByteArray with) { return bytes.replace(at, with.size(), with); }
 
 struct WaveCase {
     const char* name;
@@ -115,7 +112,7 @@ struct WaveCase {
 
 void PrintTo(const WaveCase& c, std::ostream* os) { *os << c.name; }
 
-class ReadingWaves : public ::testing::TestWithParam<WaveCase> { };
+class ReadingWaves : public ::testing::TestWithParam<WaveCase> {};
 
 TEST_P(ReadingWaves, FormatAndSamples)
 {
@@ -132,20 +129,20 @@ TEST_P(ReadingWaves, FormatAndSamples)
 
 const QByteArray kTone = test::ToneWave(440, 100);
 
-INSTANTIATE_TEST_SUITE_P(Table, ReadingWaves,
-    ::testing::Values(
-        WaveCase { "Whole", kTone, 200 },
-        WaveCase { "DataCutShortKeepsWholeFrames", kTone.left(44 + 51), 50 },
-        WaveCase { "DataClaimingMoreIsCut", Replaced(kTone, 40, QByteArray("\xff\xff\xff\x7f", 4)), 200 },
-        WaveCase { "OddChunkBeforeFmtIsSkipped",
-                   kTone.left(12) + QByteArray("LIST\x03\x00\x00\x00xyz\x00", 12) + kTone.mid(12), 200 },
-        WaveCase { "CompressedIsRefused", Replaced(kTone, 20, QByteArray("\x02\x00", 2)), -1 },
-        WaveCase { "TwelveBitIsRefused", Replaced(kTone, 34, QByteArray("\x0c\x00", 2)), -1 },
-        WaveCase { "NoChannelsIsRefused", Replaced(kTone, 22, QByteArray("\x00\x00", 2)), -1 },
-        WaveCase { "DataBeforeFmtIsRefused", kTone.left(12) + kTone.mid(36) + kTone.mid(12, 24), -1 },
-        WaveCase { "NotRiffIsRefused", Replaced(kTone, 0, "RIFX"), -1 },
-        WaveCase { "HeaderOnlyIsRefused", kTone.left(11), -1 },
-        WaveCase { "FmtCutShortIsRefused", kTone.left(30), -1 }),
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReadingWaves,
+    ::testing::Values(WaveCase { "Whole", kTone, 200 },
+                      WaveCase { "DataCutShortKeepsWholeFrames", kTone.left(44 + 51), 50 },
+                      WaveCase { "DataClaimingMoreIsCut", Replaced(kTone, 40, QByteArray("\xff\xff\xff\x7f", 4)), 200 },
+                      WaveCase { "OddChunkBeforeFmtIsSkipped",
+                                 kTone.left(12) + QByteArray("LIST\x03\x00\x00\x00xyz\x00", 12) + kTone.mid(12), 200 },
+                      WaveCase { "CompressedIsRefused", Replaced(kTone, 20, QByteArray("\x02\x00", 2)), -1 },
+                      WaveCase { "TwelveBitIsRefused", Replaced(kTone, 34, QByteArray("\x0c\x00", 2)), -1 },
+                      WaveCase { "NoChannelsIsRefused", Replaced(kTone, 22, QByteArray("\x00\x00", 2)), -1 },
+                      WaveCase { "DataBeforeFmtIsRefused", kTone.left(12) + kTone.mid(36) + kTone.mid(12, 24), -1 },
+                      WaveCase { "NotRiffIsRefused", Replaced(kTone, 0, "RIFX"), -1 },
+                      WaveCase { "HeaderOnlyIsRefused", kTone.left(11), -1 },
+                      WaveCase { "FmtCutShortIsRefused", kTone.left(30), -1 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -37,7 +37,8 @@ TEST_F(Assist, CompletesAPuzzleFromAScatterOnePieceAtATime)
         faceDown += p.bFaceUp == 0;
     ASSERT_GT(faceDown, 0);
     std::vector<bool> completed;
-    QObject::connect(control.get(), &CQvrPuzleCtrl::LookingAtCompletedSide, [&](bool top) { completed.push_back(top); });
+    QObject::connect(control.get(), &CQvrPuzleCtrl::LookingAtCompletedSide,
+                     [&](bool top) { completed.push_back(top); });
     std::vector<std::string> busyWhileDrawing;
     site.onRefresh = [&](const Rect*) {
         if (control->BusyText())
@@ -218,7 +219,7 @@ struct BusyOperation {
     std::function<void(CQvrPuzleCtrl&, const std::string& file)> run;
 };
 
-class IdleAfterOperation : public IdleCallBack, public ::testing::WithParamInterface<BusyOperation> { };
+class IdleAfterOperation : public IdleCallBack, public ::testing::WithParamInterface<BusyOperation> {};
 
 TEST_P(IdleAfterOperation, FiresOnceWhenItEnds)
 {
@@ -253,15 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BusyOperation { "StartUp", false, [](CQvrPuzleCtrl& c, const std::string&) { c.setProperty("lStartUp", 1); } },
         BusyOperation { "ShutDown", true, [](CQvrPuzleCtrl& c, const std::string&) { c.setProperty("lShutDown", 1); } },
-        BusyOperation { "Save", true,
-                        [](CQvrPuzleCtrl& c, const std::string& f) {
-                            c.setProperty("sSaveFileName", QString::fromStdString(f));
-                        } },
+        BusyOperation {
+            "Save", true,
+            [](CQvrPuzleCtrl& c, const std::string& f) { c.setProperty("sSaveFileName", QString::fromStdString(f)); } },
         BusyOperation { "Restore", false,
                         [](CQvrPuzleCtrl& c, const std::string& f) {
                             c.setProperty("sRestoreFileName", QString::fromStdString(f));
                         } },
-        BusyOperation { "Assist", false, [](CQvrPuzleCtrl& c, const std::string&) { c.setProperty("lAssembleOnePiece", 1); } },
+        BusyOperation { "Assist", false,
+                        [](CQvrPuzleCtrl& c, const std::string&) { c.setProperty("lAssembleOnePiece", 1); } },
         BusyOperation { "ButtonDown", false,
                         [](CQvrPuzleCtrl& c, const std::string&) {
                             const Rect r = c.DieCut()->Top()->rcTable;

@@ -19,7 +19,7 @@ struct Operation {
     std::function<void(CQvrPuzleCtrl&, Point pieceCentre, const std::string& saved)> run;
 };
 
-class BusyText : public PlayFixture, public ::testing::WithParamInterface<Operation> { };
+class BusyText : public PlayFixture, public ::testing::WithParamInterface<Operation> {};
 
 TEST_P(BusyText, SettersRefuseWithTheRunningTextAndTheirOwnCaption)
 {
@@ -62,10 +62,7 @@ TEST_P(BusyText, SettersRefuseWithTheRunningTextAndTheirOwnCaption)
     EXPECT_EQ(control->BusyText(), nullptr);
 }
 
-void Lift(PlayFixture&, CQvrPuzleCtrl& c, Point centre, const std::string&)
-{
-    c.OnLButtonDown(kMouseLeft, centre);
-}
+void Lift(PlayFixture&, CQvrPuzleCtrl& c, Point centre, const std::string&) { c.OnLButtonDown(kMouseLeft, centre); }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, BusyText,

@@ -20,10 +20,7 @@ struct FormatCase {
 
 class DisplayFormat : public PuzzleFixture, public ::testing::WithParamInterface<FormatCase> {
 protected:
-    DisplayFormat()
-        : PuzzleFixture(GetParam().display)
-    {
-    }
+    DisplayFormat() : PuzzleFixture(GetParam().display) {}
 };
 
 // What the in-memory device shows for a pixel of the scene.

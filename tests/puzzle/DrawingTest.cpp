@@ -29,8 +29,9 @@ protected:
     std::vector<int> displayChanges;
     void WatchDisplayChanges()
     {
-        QObject::connect(control.get(), &CQvrPuzleCtrl::DisplayChanged,
-                         [this](int a, int b) { displayChanges.insert(displayChanges.end(), { a, b }); });
+        QObject::connect(control.get(), &CQvrPuzleCtrl::DisplayChanged, [this](int a, int b) {
+            displayChanges.insert(displayChanges.end(), { a, b });
+        });
     }
 };
 

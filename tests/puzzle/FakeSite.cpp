@@ -4,8 +4,8 @@ namespace qm::test {
 
 std::string ToString(const Rect& r)
 {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-        std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+        + std::to_string(r.bottom);
 }
 
 void FakeSite::Clear()
@@ -85,14 +85,8 @@ void FakeSite::RequestSize(int32_t width, int32_t height)
     log.push_back("size " + std::to_string(width) + "x" + std::to_string(height));
 }
 
-void FakeSite::RealizePalette(const Palette* palette)
-{
-    palettesRealized.push_back(palette);
-}
+void FakeSite::RealizePalette(const Palette* palette) { palettesRealized.push_back(palette); }
 
-void FakeSite::SetModified()
-{
-    ++modified;
-}
+void FakeSite::SetModified() { ++modified; }
 
 } // namespace qm::test

@@ -27,7 +27,7 @@ public:
     std::vector<std::optional<Rect>> refreshes; // nullopt = the whole window
     std::vector<MessageRequest> messages;
     std::vector<SoundPlayed> sounds;
-    std::map<uint32_t, uint32_t> timers;          // running timers: id -> interval
+    std::map<uint32_t, uint32_t> timers; // running timers: id -> interval
     std::vector<CursorRole> cursors;
     std::vector<std::pair<int32_t, int32_t>> sizeRequests;
     std::vector<const Palette*> palettesRealized;

@@ -53,7 +53,7 @@ struct ToleranceCase {
     bool joins;
 };
 
-class JoinTolerance : public Joining, public ::testing::WithParamInterface<ToleranceCase> { };
+class JoinTolerance : public Joining, public ::testing::WithParamInterface<ToleranceCase> {};
 
 TEST_P(JoinTolerance, PositionWithinTheTolerance)
 {
@@ -70,18 +70,17 @@ TEST_P(JoinTolerance, PositionWithinTheTolerance)
 }
 
 // r = 40: tolerance 5; r = 150: 7 (floor(1.5 + 0.5) + 5); r = 149: 6.
-INSTANTIATE_TEST_SUITE_P(
-    Limits, JoinTolerance,
-    ::testing::Values(ToleranceCase { "Near5Right", 40, { 5, 0 }, true },
-                      ToleranceCase { "Near6Right", 40, { 6, 0 }, false },
-                      ToleranceCase { "Near5Up", 40, { 0, -5 }, true },
-                      ToleranceCase { "Near6Down", 40, { 0, 6 }, false },
-                      ToleranceCase { "Near5Diagonal", 40, { -5, 5 }, true },
-                      ToleranceCase { "Far7", 150, { 7, -7 }, true },
-                      ToleranceCase { "Far8", 150, { 8, 0 }, false },
-                      ToleranceCase { "Far149At6", 149, { -6, 0 }, true },
-                      ToleranceCase { "Far149At7", 149, { -7, 0 }, false }),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Limits, JoinTolerance,
+                         ::testing::Values(ToleranceCase { "Near5Right", 40, { 5, 0 }, true },
+                                           ToleranceCase { "Near6Right", 40, { 6, 0 }, false },
+                                           ToleranceCase { "Near5Up", 40, { 0, -5 }, true },
+                                           ToleranceCase { "Near6Down", 40, { 0, 6 }, false },
+                                           ToleranceCase { "Near5Diagonal", 40, { -5, 5 }, true },
+                                           ToleranceCase { "Far7", 150, { 7, -7 }, true },
+                                           ToleranceCase { "Far8", 150, { 8, 0 }, false },
+                                           ToleranceCase { "Far149At6", 149, { -6, 0 }, true },
+                                           ToleranceCase { "Far149At7", 149, { -7, 0 }, false }),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 struct AngleCase {
     int held, lying;
@@ -89,7 +88,7 @@ struct AngleCase {
     bool joins;
 };
 
-class JoinAngles : public Joining, public ::testing::WithParamInterface<AngleCase> { };
+class JoinAngles : public Joining, public ::testing::WithParamInterface<AngleCase> {};
 
 TEST_P(JoinAngles, AnglesWithin8Degrees)
 {
@@ -103,15 +102,13 @@ TEST_P(JoinAngles, AnglesWithin8Degrees)
     EXPECT_EQ(Pieces(), t.joins ? 1 : 2) << t.held << " on " << t.lying;
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, JoinAngles,
-                         ::testing::Values(AngleCase { 8, 0, { 240, 200 }, true }, AngleCase { 0, 8, { 240, 206 }, true },
-                                           AngleCase { 9, 0, { 240, 200 }, false },
-                                           AngleCase { 0, 9, { 240, 206 }, false },
-                                           AngleCase { 356, 4, { 240, 203 }, true },
-                                           AngleCase { 4, 356, { 240, 197 }, true },
-                                           AngleCase { 355, 4, { 240, 203 }, false },
-                                           AngleCase { 359, 3, { 240, 202 }, true },
-                                           AngleCase { 180, 180, { 160, 200 }, true }));
+INSTANTIATE_TEST_SUITE_P(
+    Limits, JoinAngles,
+    ::testing::Values(AngleCase { 8, 0, { 240, 200 }, true }, AngleCase { 0, 8, { 240, 206 }, true },
+                      AngleCase { 9, 0, { 240, 200 }, false }, AngleCase { 0, 9, { 240, 206 }, false },
+                      AngleCase { 356, 4, { 240, 203 }, true }, AngleCase { 4, 356, { 240, 197 }, true },
+                      AngleCase { 355, 4, { 240, 203 }, false }, AngleCase { 359, 3, { 240, 202 }, true },
+                      AngleCase { 180, 180, { 160, 200 }, true }));
 
 TEST_F(Joining, TurnedPairsJoinAtTheTurnedPlace)
 {
@@ -165,7 +162,8 @@ TEST_F(Joining, PieceDroppedIntoAGapJoinsBothNeighbours)
     const Rect a { 0, 0, 40, 30 }, b { 40, 0, 80, 30 }, c { 80, 0, 120, 30 };
     UseDie(120, 30, { a, b, c });
     std::vector<bool> completed;
-    QObject::connect(control.get(), &CQvrPuzleCtrl::LookingAtCompletedSide, [&](bool top) { completed.push_back(top); });
+    QObject::connect(control.get(), &CQvrPuzleCtrl::LookingAtCompletedSide,
+                     [&](bool top) { completed.push_back(top); });
     Place(1, { 100, 100 }, 0);
     Place(3, { 180, 100 }, 0);
     ASSERT_EQ(Pieces(), 3);

@@ -40,7 +40,7 @@ struct ZoneCase {
     bool turns;
 };
 
-class MiddleZone : public Mouse, public ::testing::WithParamInterface<ZoneCase> { };
+class MiddleZone : public Mouse, public ::testing::WithParamInterface<ZoneCase> {};
 
 TEST_P(MiddleZone, PressInTheMiddleMovesElsewhereTurns)
 {
@@ -200,7 +200,7 @@ struct TurnOverCase {
     bool doubleClick;
 };
 
-class TurnOver : public Mouse, public ::testing::WithParamInterface<TurnOverCase> { };
+class TurnOver : public Mouse, public ::testing::WithParamInterface<TurnOverCase> {};
 
 TEST_P(TurnOver, TurnsThePieceOverInPlace)
 {
@@ -216,8 +216,8 @@ TEST_P(TurnOver, TurnsThePieceOverInPlace)
     EXPECT_EQ(a->bFaceUp, 0);
     EXPECT_EQ(a->ptAnchor, anchor);
     EXPECT_EQ(a->nAngle, 0);
-    const std::vector<SoundPlayed> expected = t.soundOn ? std::vector<SoundPlayed> { { 205, kSoundResource | kSoundAsync } }
-                                                        : std::vector<SoundPlayed> {};
+    const std::vector<SoundPlayed> expected =
+        t.soundOn ? std::vector<SoundPlayed> { { 205, kSoundResource | kSoundAsync } } : std::vector<SoundPlayed> {};
     EXPECT_EQ(site.sounds, expected);
     EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, Context()));
 }
@@ -291,7 +291,7 @@ TEST_F(Mouse, InputDuringAStartUpDoesNothing)
 
 // The frame never answers a hit, so a fetch that comes to it marks it and
 // moves nothing; the next one goes on with the next record.
-class FrameFetch : public PlayFixture { };
+class FrameFetch : public PlayFixture {};
 
 TEST_F(FrameFetch, FetchingTheFrameMarksItAndMovesNothing)
 {

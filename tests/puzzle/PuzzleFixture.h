@@ -19,8 +19,7 @@ struct PuzzlePictures {
 
 class PuzzleFixture : public ::testing::Test {
 protected:
-    explicit PuzzleFixture(const char* display = "555")
-        : displayOverride(display)
+    explicit PuzzleFixture(const char* display = "555") : displayOverride(display)
     {
         control = std::make_unique<puzzle::CQvrPuzleCtrl>();
         control->SetSite(&site);

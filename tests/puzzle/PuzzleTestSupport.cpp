@@ -70,8 +70,8 @@ std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext
     const DibRecord& scene = control.Scene();
     const auto* header = render::InfoOf(scene);
     const int32_t type = header->biBitCount == 8 ? RENDER_BITMAP_8
-        : header->biCompression == 3            ? RENDER_BITMAP_565
-                                                : RENDER_BITMAP_555;
+        : header->biCompression == 3             ? RENDER_BITMAP_565
+                                                 : RENDER_BITMAP_555;
     DibRecord copy {};
     EXPECT_EQ(RenderAllocateNewDib(context, &copy, header->biWidth, header->biHeight, type, nullptr, -1, 1), RENDER_OK);
     DibRecord table = control.Table();
@@ -83,7 +83,8 @@ std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext
     DibRecord front = control.Front(), back = control.Back();
     const Rect all { 0, 0, header->biWidth, header->biHeight };
     for (CPiece* p = pile.Bottom(); p != pile.Sentinel(); p = p->pPrev)
-        pile.DrawPiece(&front, &back, &copy, p, all, 0, control.EdgeMode(false), control.EdgeLight(), control.EdgeDark());
+        pile.DrawPiece(&front, &back, &copy, p, all, 0, control.EdgeMode(false), control.EdgeLight(),
+                       control.EdgeDark());
     if (control.IsHolding())
         pile.DrawPiece(&front, &back, &copy, control.Held(), all, 0, control.EdgeMode(true), control.EdgeLight(),
                        control.EdgeDark());

@@ -66,16 +66,10 @@ std::vector<uint8_t> PixelBytes(const DibRecord& dib);
 // rcTable are not changed.
 std::vector<uint8_t> ComposedScene(puzzle::CQvrPuzleCtrl& control, RenderContext* context);
 
-inline Point CentreOf(const Rect& r)
-{
-    return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
-}
+inline Point CentreOf(const Rect& r) { return { (r.left + r.right) / 2, (r.top + r.bottom) / 2 }; }
 
 // An angle in degrees as -180 to 179.
-inline int SignedAngle(int angle)
-{
-    return (angle + 180) % 360 - 180;
-}
+inline int SignedAngle(int angle) { return (angle + 180) % 360 - 180; }
 
 // A hit point of the piece far from its centre, with piece around it: a
 // grip for turning.

@@ -40,7 +40,7 @@ Picture15 GeneratedDie(diegen::Level level, int32_t& pieces)
     return FromDie(made.image);
 }
 
-class RealPictures : public PuzzleFixture, public ::testing::WithParamInterface<diegen::Level> { };
+class RealPictures : public PuzzleFixture, public ::testing::WithParamInterface<diegen::Level> {};
 
 TEST_P(RealPictures, PhotographsOnAGeneratedDie)
 {

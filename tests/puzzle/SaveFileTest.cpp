@@ -46,12 +46,12 @@ std::string LE32(int32_t v)
 
 // The parts of a save file, found by walking its binary part.
 struct SaveLayout {
-    size_t binary = 0;        // first byte after the header
+    size_t binary = 0; // first byte after the header
     int32_t pixelCount = 0;
     std::vector<std::pair<uint16_t, int32_t>> runs;
     size_t pieceCountAt = 0;
     int32_t pieces = 0;
-    size_t userDataAt = 0;    // the length field
+    size_t userDataAt = 0; // the length field
     std::string userData;
     std::string trailer;
     size_t end = 0;
@@ -97,11 +97,30 @@ std::multiset<Record> Records(const CDieCut& pile)
 }
 
 const char* const kSettings[] = {
-    "sFrontBmpName", "lFrontColor", "lFrontPictureIndex", "lFrontAlbumIndex", "sBackBmpName", "lBackColor",
-    "lBackPictureIndex", "lBackAlbumIndex", "sTableBmpName", "lTableColor", "lTablePictureIndex",
-    "lTableAlbumIndex", "lTableX", "lTableY", "lShowBoxTop", "lDieRotate", "lDiePictureIndex", "lDieAlbumIndex",
-    "lOriginalNumberOfPieces", "lNumberOfPlayerSnicks", "lNumberOfComputerSnicks", "lNumberOfComputerAssists",
-    "sMcoName", "sUserData",
+    "sFrontBmpName",
+    "lFrontColor",
+    "lFrontPictureIndex",
+    "lFrontAlbumIndex",
+    "sBackBmpName",
+    "lBackColor",
+    "lBackPictureIndex",
+    "lBackAlbumIndex",
+    "sTableBmpName",
+    "lTableColor",
+    "lTablePictureIndex",
+    "lTableAlbumIndex",
+    "lTableX",
+    "lTableY",
+    "lShowBoxTop",
+    "lDieRotate",
+    "lDiePictureIndex",
+    "lDieAlbumIndex",
+    "lOriginalNumberOfPieces",
+    "lNumberOfPlayerSnicks",
+    "lNumberOfComputerSnicks",
+    "lNumberOfComputerAssists",
+    "sMcoName",
+    "sUserData",
 };
 
 class SaveFile : public PlayFixture {
@@ -143,7 +162,10 @@ protected:
         host->GiveTo(*fresh);
         return fresh;
     }
-    void Save(CQvrPuzleCtrl& c, const std::string& path) { c.setProperty("sSaveFileName", QString::fromStdString(path)); }
+    void Save(CQvrPuzleCtrl& c, const std::string& path)
+    {
+        c.setProperty("sSaveFileName", QString::fromStdString(path));
+    }
     void Restore(CQvrPuzleCtrl& c, const std::string& path)
     {
         c.setProperty("sRestoreFileName", QString::fromStdString(path));
@@ -156,8 +178,9 @@ TEST_F(SaveFile, HeaderIsTheTextOfTheSettings)
     Save(*control, file.Path());
     ASSERT_EQ(Prop("lSaveRc"), 0);
     const std::string bytes = ReadAll(file.Path());
-    const std::string header = std::string("This is a puzzle save file.\n\r\x1a,") + "\" \",0,2,0,\" \",0,3,0,\" \",0,1,0,1024,768,3,0,0,0,9,"
-        + std::to_string(Prop("lNumberOfPlayerSnicks")) + ",0,0,\" \"";
+    const std::string header = std::string("This is a puzzle save file.\n\r\x1a,")
+        + "\" \",0,2,0,\" \",0,3,0,\" \",0,1,0,1024,768,3,0,0,0,9," + std::to_string(Prop("lNumberOfPlayerSnicks"))
+        + ",0,0,\" \"";
     EXPECT_EQ(bytes.substr(0, header.size()), header);
     EXPECT_EQ(Prop("lNumberOfPlayerSnicks"), 2);
 
@@ -246,7 +269,7 @@ struct RestoreCase {
     bool userData; // sUserData became "abc"
 };
 
-class Restoring : public SaveFile, public ::testing::WithParamInterface<RestoreCase> { };
+class Restoring : public SaveFile, public ::testing::WithParamInterface<RestoreCase> {};
 
 TEST_P(Restoring, GivesItsResult)
 {
@@ -313,9 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
                           return g;
                       },
                       4, false, false },
-        RestoreCase { "HeaderCutShort",
-                      [](const std::string& g, const SaveLayout&) { return g.substr(0, 60); }, 2, false, false },
-        RestoreCase { "NotASaveFile", [](const std::string&, const SaveLayout&) { return std::string("BM...."); }, 2, false, false },
+        RestoreCase { "HeaderCutShort", [](const std::string& g, const SaveLayout&) { return g.substr(0, 60); }, 2,
+                      false, false },
+        RestoreCase { "NotASaveFile", [](const std::string&, const SaveLayout&) { return std::string("BM...."); }, 2,
+                      false, false },
         RestoreCase { "NameLongerThan511Bytes",
                       [](std::string g, const SaveLayout&) {
                           g.replace(g.find("\" \""), 3, "\"" + std::string(512, 'n') + "\"");
@@ -393,7 +417,7 @@ struct RefusedName {
     std::string name;
 };
 
-class NameTheFormatCannotCarry : public SaveFile, public ::testing::WithParamInterface<RefusedName> { };
+class NameTheFormatCannotCarry : public SaveFile, public ::testing::WithParamInterface<RefusedName> {};
 
 TEST_P(NameTheFormatCannotCarry, IsRefusedAndTheOldFileStays)
 {
@@ -476,9 +500,9 @@ TEST(SaveFileDie, PaddingElementsArePartOfTheRunsAndOneColourIsOneRun)
     };
     for (const Case& t : { Case { 641, { { 10, 2, 60, 18 } }, 642, 0 }, Case { 640, { { 0, 0, 640, 20 } }, 640, 1 } }) {
         struct One : PlayFixture {
-            void TestBody() override { }
-            using PlayFixture::StartWith;
+            void TestBody() override {}
             using PlayFixture::control;
+            using PlayFixture::StartWith;
         } f;
         f.StartWith(t.width, 20, t.pieces, 900, 300);
         TempFile file;

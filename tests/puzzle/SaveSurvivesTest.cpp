@@ -68,8 +68,8 @@ TEST_F(SaveSurvives, KilledAtAnyMomentOfASave)
     // The child saves the new puzzle, then the old one, over and over.
     bool alternate = false;
     const auto save = [&] {
-        control->setProperty("sUserData", QString::fromStdString(alternate ? "the puzzle saved before"
-                                                                           : std::string(60000, 'n')));
+        control->setProperty("sUserData",
+                             QString::fromStdString(alternate ? "the puzzle saved before" : std::string(60000, 'n')));
         alternate = !alternate;
         Save();
     };
@@ -86,14 +86,15 @@ TEST_F(SaveSurvives, KilledAtAnyMomentOfASave)
             return now == oldSave ? 0 : now == newSave ? 1 : -1;
         });
     ASSERT_EQ(tally.broken, -1) << "a kill left a save file that is neither save: " << file.Read().size() << " bytes";
-    std::cout << kRuns << " saves killed between 0 and " << tally.span.count() << " us after the fork: "
-              << tally.oldKept << " left the old puzzle, " << tally.replaced << " the new one, none cut short\n";
+    std::cout << kRuns << " saves killed between 0 and " << tally.span.count()
+              << " us after the fork: " << tally.oldKept << " left the old puzzle, " << tally.replaced
+              << " the new one, none cut short\n";
     EXPECT_EQ(tally.killed, kRuns);
     EXPECT_GT(tally.replaced, 0) << "no kill came after a whole save";
 }
 
 // A file-size limit below the new save's size stops it at that byte.
-class SaveOnAFullDisk : public SaveSurvives, public ::testing::WithParamInterface<double> { };
+class SaveOnAFullDisk : public SaveSurvives, public ::testing::WithParamInterface<double> {};
 
 TEST_P(SaveOnAFullDisk, FailsAndKeepsTheOldSave)
 {

@@ -20,7 +20,7 @@ namespace {
 
 using puzzle::CQvrPuzleCtrl;
 
-class StartUp : public PuzzleFixture { };
+class StartUp : public PuzzleFixture {};
 
 TEST_F(StartUp, SceneIsTheTableWithEveryPieceDrawnFromTheBottomUp)
 {
@@ -118,7 +118,7 @@ TEST_F(StartUp, PlainTableWithoutBoxTopHasNoPixels)
     EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, Context()));
 }
 
-class DieMirroring : public PuzzleFixture, public ::testing::WithParamInterface<int> { };
+class DieMirroring : public PuzzleFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DieMirroring, MirrorsTheDieBeforeCutting)
 {
@@ -150,7 +150,7 @@ struct FailureCase {
     std::vector<std::pair<const char*, QVariant>> sets;
 };
 
-class SilentFailure : public PuzzleFixture, public ::testing::WithParamInterface<FailureCase> { };
+class SilentFailure : public PuzzleFixture, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(SilentFailure, LeavesAnEmptyGreyTableAndNoMessage)
 {
@@ -278,7 +278,7 @@ struct BmpTableCase {
     Point fileOrigin; // where file pixel (0, 0) lands on the table (may be off it)
 };
 
-class BmpTable : public PuzzleFixture, public ::testing::WithParamInterface<BmpTableCase> { };
+class BmpTable : public PuzzleFixture, public ::testing::WithParamInterface<BmpTableCase> {};
 
 TEST_P(BmpTable, IsCentredOnTheTable)
 {
@@ -295,8 +295,7 @@ TEST_P(BmpTable, IsCentredOnTheTable)
                             Point { 461, 333 }, Point { 562, 434 }, Point { 700, 100 } }) {
         const int32_t fx = at.x - t.fileOrigin.x, fy = at.y - t.fileOrigin.y;
         const bool onFile = fx >= 0 && fy >= 0 && fx < t.fileWidth && fy < t.fileHeight;
-        EXPECT_EQ(PixelOf(control->Table(), at.x, at.y), onFile ? file.At(fx, fy) : 0x0100u)
-            << at.x << "," << at.y;
+        EXPECT_EQ(PixelOf(control->Table(), at.x, at.y), onFile ? file.At(fx, fy) : 0x0100u) << at.x << "," << at.y;
     }
     std::filesystem::remove(path);
 }
@@ -304,8 +303,7 @@ TEST_P(BmpTable, IsCentredOnTheTable)
 INSTANTIATE_TEST_SUITE_P(Sizes, BmpTable,
                          ::testing::Values(BmpTableCase { 100, 100, { 462, 334 } },
                                            BmpTableCase { 2000, 1000, { -488, -116 } },
-                                           BmpTableCase { 1025, 769, { 0, 0 } },
-                                           BmpTableCase { 1023, 767, { 0, 0 } }));
+                                           BmpTableCase { 1025, 769, { 0, 0 } }, BmpTableCase { 1023, 767, { 0, 0 } }));
 
 // --- The busy guard -------------------------------------------------------
 
@@ -439,9 +437,8 @@ class OwnLibrary : public PuzzleFixture {
 protected:
     void SetUp() override
     {
-        library = std::make_unique<TempLibrary>(
-            std::vector<std::vector<Picture15>> { { PuzzlePictures().die, PuzzlePictures().table,
-                                                    PuzzlePictures().front, PuzzlePictures().back } });
+        library = std::make_unique<TempLibrary>(std::vector<std::vector<Picture15>> {
+            { PuzzlePictures().die, PuzzlePictures().table, PuzzlePictures().front, PuzzlePictures().back } });
     }
 };
 

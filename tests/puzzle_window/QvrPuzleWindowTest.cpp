@@ -30,10 +30,7 @@ using puzzle::QvrPuzleWindow;
 
 const Rect kCells[] = { { 0, 0, 40, 30 }, { 40, 0, 80, 30 }, { 0, 30, 40, 60 }, { 40, 30, 80, 60 } };
 
-QPoint Q(Point p)
-{
-    return { p.x, p.y };
-}
+QPoint Q(Point p) { return { p.x, p.y }; }
 
 // The colour a pixel of the scene stands for: a 16-bit pixel widened to 32
 // bits as the display format says, an 8-bit one looked up in the scene's
@@ -52,8 +49,9 @@ QImage ExpectedView(const CQvrPuzleCtrl& control, QSize view)
     const Point scroll = control.ScrollPosition();
     for (int y = 0; y < view.height(); ++y)
         for (int x = 0; x < view.width(); ++x)
-            expected.setPixel(x, y, ColourOf(control.Scene(), control.BitmapType(),
-                                             PixelOf(control.Scene(), x + scroll.x, y + scroll.y)));
+            expected.setPixel(
+                x, y,
+                ColourOf(control.Scene(), control.BitmapType(), PixelOf(control.Scene(), x + scroll.x, y + scroll.y)));
     return expected;
 }
 
@@ -130,7 +128,6 @@ protected:
         }
     }
 
-
     // The record that holds the die rectangle (joins merge records).
     CPiece* PieceWith(const Rect& die)
     {
@@ -191,7 +188,7 @@ protected:
 
 class PlayedOnTheWindow : public TableWindow, public ::testing::WithParamInterface<const char*> {
 protected:
-    PlayedOnTheWindow() : TableWindow(GetParam()) { }
+    PlayedOnTheWindow() : TableWindow(GetParam()) {}
 
     void SetUp() override
     {

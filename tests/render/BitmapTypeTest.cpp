@@ -3,8 +3,8 @@
 #include "platform/Display.h"
 #include "render/Render.h"
 
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
@@ -55,14 +55,10 @@ TEST(BitmapType, EnvironmentNamesTheDisplay)
 TEST(BitmapType, ProbeAnswersWithoutTheVariable)
 {
     const std::pair<qm::DisplayFormat, int32_t> cases[] = {
-        { { 8, 0, false }, RENDER_BITMAP_8 },
-        { { 16, 5, false }, RENDER_BITMAP_555 },
-        { { 16, 6, false }, RENDER_BITMAP_565 },
-        { { 24, 0, false }, RENDER_BITMAP_BGR24 },
-        { { 24, 0, true }, RENDER_BITMAP_RGB24 },
-        { { 32, 0, false }, RENDER_BITMAP_BGRX32 },
-        { { 32, 0, true }, RENDER_BITMAP_RGBX32 },
-        { { 4, 0, false }, RENDER_BITMAP_UNKNOWN },
+        { { 8, 0, false }, RENDER_BITMAP_8 },        { { 16, 5, false }, RENDER_BITMAP_555 },
+        { { 16, 6, false }, RENDER_BITMAP_565 },     { { 24, 0, false }, RENDER_BITMAP_BGR24 },
+        { { 24, 0, true }, RENDER_BITMAP_RGB24 },    { { 32, 0, false }, RENDER_BITMAP_BGRX32 },
+        { { 32, 0, true }, RENDER_BITMAP_RGBX32 },   { { 4, 0, false }, RENDER_BITMAP_UNKNOWN },
         { { 15, 0, false }, RENDER_BITMAP_UNKNOWN },
     };
     for (auto [format, code] : cases) {

@@ -80,18 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase { "FourBit", Indexed(BmpFile::Header::Info, 4, 2, kIndexRows), kIndexPicture },
         KindCase { "EightBitCore", Indexed(BmpFile::Header::Core, 8, 2, kIndexRows), kIndexPicture },
         KindCase { "FourBitCore", Indexed(BmpFile::Header::Core, 4, 2, kIndexRows), kIndexPicture },
-        KindCase { "OneBit", Indexed(BmpFile::Header::Info, 1, 2, { { 1, 0, 0, 0, 0, 0, 0, 0, 1, 1 }, { 0, 1, 0, 0, 0, 0, 0, 0, 0, 1 } }),
+        KindCase { "OneBit",
+                   Indexed(BmpFile::Header::Info, 1, 2,
+                           { { 1, 0, 0, 0, 0, 0, 0, 0, 1, 1 }, { 0, 1, 0, 0, 0, 0, 0, 0, 0, 1 } }),
                    { { kBlack, kRed, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kRed },
                      { kRed, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kBlack, kRed, kRed } } },
         KindCase { "OneBitCore", Indexed(BmpFile::Header::Core, 1, 1, { { 1, 0, 1 } }), { { kRed, kBlack, kRed } } },
-        KindCase { "TopDown", Indexed(BmpFile::Header::Info, 8, -2, kIndexRows),
-                   { kIndexPicture[1], kIndexPicture[0] } },
+        KindCase {
+            "TopDown", Indexed(BmpFile::Header::Info, 8, -2, kIndexRows), { kIndexPicture[1], kIndexPicture[0] } },
         KindCase { "TwentyFourBit",
                    [] {
                        BmpFile bmp;
                        bmp.width = 3;
                        bmp.height = 2;
-                       bmp.pixelData = PackRows(24, { { 0xF80000, 0x00F800, 0x0000F8 }, { 0x081018, 0xFFFFFF, 0x000000 } });
+                       bmp.pixelData =
+                           PackRows(24, { { 0xF80000, 0x00F800, 0x0000F8 }, { 0x081018, 0xFFFFFF, 0x000000 } });
                        return bmp;
                    }(),
                    { { Rgb555(1, 2, 3), 0x7FFF, kBlack }, { 0x7C00, 0x03E0, 0x001F } } },
@@ -215,45 +218,46 @@ TEST_P(RunLengthStreams, DecodeToThePicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunLengthStreams,
-    ::testing::Values(
-        RunLengthCase { "RunsAndEndsOfRows",
-                        RunLength(kRle8, 4, 2, { 2, 3, 2, 4, 0, 0, 1, 7, 0, 0, 0, 1 }),
-                        { { Grey(7), U, U, U }, { Grey(3), Grey(3), Grey(4), Grey(4) } } },
-        RunLengthCase { "LiteralWithOddPadding",
-                        RunLength(kRle8, 5, 1, { 0, 3, 9, 8, 7, 0xEE, 2, 1, 0, 1 }),
-                        { { Grey(9), Grey(8), Grey(7), Grey(1), Grey(1) } } },
-        RunLengthCase { "EvenLiteralHasNoPadding",
-                        RunLength(kRle8, 5, 1, { 0, 4, 9, 8, 7, 6, 1, 2, 0, 1 }),
-                        { { Grey(9), Grey(8), Grey(7), Grey(6), Grey(2) } } },
-        // The end of the picture after 10 pixels leaves them in the first
-        // memory row (the bottom one); the rows above are never reached.
-        RunLengthCase { "EndOfPictureInTheFirstRow",
-                        RunLength(kRle8, 12, 3, { 10, 6, 0, 1 }),
-                        { std::vector<uint16_t>(12, U), std::vector<uint16_t>(12, U),
-                          { Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), U, U } } },
-        RunLengthCase { "JumpStopsDecoding",
-                        RunLength(kRle8, 3, 3, { 3, 1, 0, 0, 1, 2, 0, 2, 1, 0, 3, 9, 0, 1 }),
-                        { { U, U, U }, { Grey(2), U, U }, { Grey(1), Grey(1), Grey(1) } } },
-        // A run that passes the row's end ends the row; the next pair starts
-        // the next row, so the row's own end code gives an empty row.
-        RunLengthCase { "RunPastTheWidthEndsTheRow",
-                        RunLength(kRle8, 3, 3, { 5, 4, 0, 0, 2, 5, 0, 1 }),
-                        { { Grey(5), Grey(5), U }, { U, U, U }, { Grey(4), Grey(4), Grey(4) } } },
-        // A literal that passes the row's end leaves its remaining bytes to
-        // be read as the next row's codes: here 2, 6 is a run of two 6s.
-        RunLengthCase { "LiteralPastTheWidthLeavesItsBytes",
-                        RunLength(kRle8, 2, 2, { 0, 5, 1, 2, 3, 2, 6, 0, 1 }),
-                        { { Grey(6), Grey(6) }, { Grey(1), Grey(2) } } },
-        RunLengthCase { "FourBitRunsAlternateNibbles",
-                        RunLength(kRle4, 5, 1, { 5, 0x3A, 0, 1 }),
-                        { { Grey(3), Grey(10), Grey(3), Grey(10), Grey(3) } } },
-        // Five pixels take three bytes, an odd number: one padding byte.
-        RunLengthCase { "FourBitLiteralWithPadding",
-                        RunLength(kRle4, 7, 1, { 0, 5, 0x12, 0x34, 0x5F, 0xEE, 2, 0x99, 0, 1 }),
-                        { { Grey(1), Grey(2), Grey(3), Grey(4), Grey(5), Grey(9), Grey(9) } } },
-        RunLengthCase { "FourBitLiteralPastTheWidth",
-                        RunLength(kRle4, 3, 2, { 0, 6, 0x12, 0x34, 0x02, 0x77, 0, 1 }),
-                        { { Grey(7), Grey(7), U }, { Grey(1), Grey(2), Grey(3) } } }),
+    ::testing::Values(RunLengthCase { "RunsAndEndsOfRows",
+                                      RunLength(kRle8, 4, 2, { 2, 3, 2, 4, 0, 0, 1, 7, 0, 0, 0, 1 }),
+                                      { { Grey(7), U, U, U }, { Grey(3), Grey(3), Grey(4), Grey(4) } } },
+                      RunLengthCase { "LiteralWithOddPadding",
+                                      RunLength(kRle8, 5, 1, { 0, 3, 9, 8, 7, 0xEE, 2, 1, 0, 1 }),
+                                      { { Grey(9), Grey(8), Grey(7), Grey(1), Grey(1) } } },
+                      RunLengthCase { "EvenLiteralHasNoPadding",
+                                      RunLength(kRle8, 5, 1, { 0, 4, 9, 8, 7, 6, 1, 2, 0, 1 }),
+                                      { { Grey(9), Grey(8), Grey(7), Grey(6), Grey(2) } } },
+                      // The end of the picture after 10 pixels leaves them in the first
+                      // memory row (the bottom one); the rows above are never reached.
+                      RunLengthCase { "EndOfPictureInTheFirstRow",
+                                      RunLength(kRle8, 12, 3, { 10, 6, 0, 1 }),
+                                      { std::vector<uint16_t>(12, U),
+                                        std::vector<uint16_t>(12, U),
+                                        { Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6), Grey(6),
+                                          Grey(6), Grey(6), U, U } } },
+                      RunLengthCase { "JumpStopsDecoding",
+                                      RunLength(kRle8, 3, 3, { 3, 1, 0, 0, 1, 2, 0, 2, 1, 0, 3, 9, 0, 1 }),
+                                      { { U, U, U }, { Grey(2), U, U }, { Grey(1), Grey(1), Grey(1) } } },
+                      // A run that passes the row's end ends the row; the next pair starts
+                      // the next row, so the row's own end code gives an empty row.
+                      RunLengthCase { "RunPastTheWidthEndsTheRow",
+                                      RunLength(kRle8, 3, 3, { 5, 4, 0, 0, 2, 5, 0, 1 }),
+                                      { { Grey(5), Grey(5), U }, { U, U, U }, { Grey(4), Grey(4), Grey(4) } } },
+                      // A literal that passes the row's end leaves its remaining bytes to
+                      // be read as the next row's codes: here 2, 6 is a run of two 6s.
+                      RunLengthCase { "LiteralPastTheWidthLeavesItsBytes",
+                                      RunLength(kRle8, 2, 2, { 0, 5, 1, 2, 3, 2, 6, 0, 1 }),
+                                      { { Grey(6), Grey(6) }, { Grey(1), Grey(2) } } },
+                      RunLengthCase { "FourBitRunsAlternateNibbles",
+                                      RunLength(kRle4, 5, 1, { 5, 0x3A, 0, 1 }),
+                                      { { Grey(3), Grey(10), Grey(3), Grey(10), Grey(3) } } },
+                      // Five pixels take three bytes, an odd number: one padding byte.
+                      RunLengthCase { "FourBitLiteralWithPadding",
+                                      RunLength(kRle4, 7, 1, { 0, 5, 0x12, 0x34, 0x5F, 0xEE, 2, 0x99, 0, 1 }),
+                                      { { Grey(1), Grey(2), Grey(3), Grey(4), Grey(5), Grey(9), Grey(9) } } },
+                      RunLengthCase { "FourBitLiteralPastTheWidth",
+                                      RunLength(kRle4, 3, 2, { 0, 6, 0x12, 0x34, 0x02, 0x77, 0, 1 }),
+                                      { { Grey(7), Grey(7), U }, { Grey(1), Grey(2), Grey(3) } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -299,7 +303,8 @@ const BmpFile kGood = Indexed(BmpFile::Header::Info, 8, 2, kIndexRows);
 INSTANTIATE_TEST_SUITE_P(
     Cases, BmpRefusals,
     ::testing::Values(
-        RefusalCase { "ShorterThanTheHeaders", { 'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0 }, RENDER_E_READ },
+        RefusalCase {
+            "ShorterThanTheHeaders", { 'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0 }, RENDER_E_READ },
         RefusalCase { "Empty", {}, RENDER_E_READ },
         RefusalCase { "NotBM",
                       [] {
@@ -311,10 +316,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase { "InfoHeaderCutShort", Truncated(kGood, kGood.Bytes().size() - 30), RENDER_E_READ },
         RefusalCase { "ColourTableCutShort", Truncated(kGood, kGood.Bytes().size() - 300), RENDER_E_READ },
         RefusalCase { "ColoursUsedNotCoveredByTheFile",
-                      Changed(kGood, [](BmpFile& b) { b.colours.resize(4); b.coloursUsed = 100; b.pixelData.clear(); }), RENDER_E_READ },
+                      Changed(kGood,
+                              [](BmpFile& b) {
+                                  b.colours.resize(4);
+                                  b.coloursUsed = 100;
+                                  b.pixelData.clear();
+                              }),
+                      RENDER_E_READ },
         RefusalCase { "PixelRowsCutShort", Truncated(kGood, 3), RENDER_E_READ },
         // Found from the file's length before 1.8 GB of pixels are allocated.
-        RefusalCase { "HugePictureInASmallFile", Changed(kGood, [](BmpFile& b) { b.width = b.height = 30000; }), RENDER_E_READ },
+        RefusalCase { "HugePictureInASmallFile", Changed(kGood, [](BmpFile& b) { b.width = b.height = 30000; }),
+                      RENDER_E_READ },
         // Only the offset field changes: writing the file out to the offset
         // would make a gigabyte of padding.
         RefusalCase { "PixelOffsetPastTheEnd",
@@ -324,24 +336,62 @@ INSTANTIATE_TEST_SUITE_P(
                           return b;
                       }(),
                       RENDER_E_READ },
-        RefusalCase { "RunLengthStreamCutShort", Bytes(RunLength(kRle8, 4, 2, { 2, 3, 2, 4, 0, 0, 1 })), RENDER_E_READ },
+        RefusalCase { "RunLengthStreamCutShort", Bytes(RunLength(kRle8, 4, 2, { 2, 3, 2, 4, 0, 0, 1 })),
+                      RENDER_E_READ },
         RefusalCase { "RunLengthLiteralCutShort", Bytes(RunLength(kRle8, 8, 1, { 0, 6, 1, 2, 3 })), RENDER_E_READ },
         RefusalCase { "RunLengthPaddingMissing", Bytes(RunLength(kRle8, 8, 1, { 0, 3, 1, 2, 3 })), RENDER_E_READ },
         RefusalCase { "LargeHeader", Changed(kGood, [](BmpFile& b) { b.headerSizeField = 124; }), RENDER_E_FORMAT },
         RefusalCase { "OddHeaderSize", Changed(kGood, [](BmpFile& b) { b.headerSizeField = 13; }), RENDER_E_FORMAT },
-        RefusalCase { "SixteenBits", Changed(kGood, [](BmpFile& b) { b.bitCount = 16; b.colours.clear(); }), RENDER_E_FORMAT },
-        RefusalCase { "ThirtyTwoBits", Changed(kGood, [](BmpFile& b) { b.bitCount = 32; b.colours.clear(); }), RENDER_E_FORMAT },
-        RefusalCase { "TwoBits", Changed(kGood, [](BmpFile& b) { b.bitCount = 2; b.colours.resize(4); }), RENDER_E_FORMAT },
-        RefusalCase { "ZeroBits", Changed(kGood, [](BmpFile& b) { b.bitCount = 0; b.colours.clear(); }), RENDER_E_FORMAT },
+        RefusalCase { "SixteenBits",
+                      Changed(kGood,
+                              [](BmpFile& b) {
+                                  b.bitCount = 16;
+                                  b.colours.clear();
+                              }),
+                      RENDER_E_FORMAT },
+        RefusalCase { "ThirtyTwoBits",
+                      Changed(kGood,
+                              [](BmpFile& b) {
+                                  b.bitCount = 32;
+                                  b.colours.clear();
+                              }),
+                      RENDER_E_FORMAT },
+        RefusalCase { "TwoBits",
+                      Changed(kGood,
+                              [](BmpFile& b) {
+                                  b.bitCount = 2;
+                                  b.colours.resize(4);
+                              }),
+                      RENDER_E_FORMAT },
+        RefusalCase { "ZeroBits",
+                      Changed(kGood,
+                              [](BmpFile& b) {
+                                  b.bitCount = 0;
+                                  b.colours.clear();
+                              }),
+                      RENDER_E_FORMAT },
         RefusalCase { "ZeroWidth", Changed(kGood, [](BmpFile& b) { b.width = 0; }), RENDER_E_FORMAT },
         RefusalCase { "NegativeWidth", Changed(kGood, [](BmpFile& b) { b.width = -5; }), RENDER_E_FORMAT },
         RefusalCase { "ZeroHeight", Changed(kGood, [](BmpFile& b) { b.height = 0; }), RENDER_E_FORMAT },
         RefusalCase { "AbsurdWidth", Changed(kGood, [](BmpFile& b) { b.width = 1 << 30; }), RENDER_E_FORMAT },
         RefusalCase { "AbsurdHeight", Changed(kGood, [](BmpFile& b) { b.height = 40000; }), RENDER_E_FORMAT },
         RefusalCase { "LowestHeight", Changed(kGood, [](BmpFile& b) { b.height = INT32_MIN; }), RENDER_E_FORMAT },
-        RefusalCase { "RunLength8OnFourBits", Changed(RunLength(kRle8, 2, 1, { 0, 1 }), [](BmpFile& b) { b.bitCount = 4; b.colours.resize(16); }), RENDER_E_FORMAT },
-        RefusalCase { "RunLength4OnEightBits", Changed(RunLength(kRle4, 2, 1, { 0, 1 }), [](BmpFile& b) { b.bitCount = 8; b.colours.resize(256); }), RENDER_E_FORMAT },
-        RefusalCase { "RunLengthTopDown", Changed(RunLength(kRle8, 2, 1, { 0, 1 }), [](BmpFile& b) { b.height = -1; }), RENDER_E_FORMAT }),
+        RefusalCase { "RunLength8OnFourBits",
+                      Changed(RunLength(kRle8, 2, 1, { 0, 1 }),
+                              [](BmpFile& b) {
+                                  b.bitCount = 4;
+                                  b.colours.resize(16);
+                              }),
+                      RENDER_E_FORMAT },
+        RefusalCase { "RunLength4OnEightBits",
+                      Changed(RunLength(kRle4, 2, 1, { 0, 1 }),
+                              [](BmpFile& b) {
+                                  b.bitCount = 8;
+                                  b.colours.resize(256);
+                              }),
+                      RENDER_E_FORMAT },
+        RefusalCase { "RunLengthTopDown", Changed(RunLength(kRle8, 2, 1, { 0, 1 }), [](BmpFile& b) { b.height = -1; }),
+                      RENDER_E_FORMAT }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BmpReading, MissingFileCannotBeOpened)

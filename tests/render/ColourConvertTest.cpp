@@ -26,8 +26,7 @@ TEST_F(ColourConversion, To565MovesRedAndGreenUpOneBit)
         { 0x7C00, 0xF800 }, // red
         { 0x03E0, 0x07C0 }, // green: its new lowest bit is 0
         { 0x001F, 0x001F }, // blue stays
-        { 0x0000, 0x0000 },
-        { 0x4631, 0x8C51 },
+        { 0x0000, 0x0000 }, { 0x4631, 0x8C51 },
     };
     ScopedDib dib(context);
     std::vector<uint16_t> pixels;
@@ -60,7 +59,8 @@ TEST_F(ColourConversion, To565ConvertsEveryPixelOfWidePictures)
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const uint32_t v = pixels[size_t(y * width + x)];
-                ASSERT_EQ(dib.Pixel16(x, y), uint16_t((v & 0x1F) + ((v & 0xFFE0) << 1))) << width << ": " << x << "," << y;
+                ASSERT_EQ(dib.Pixel16(x, y), uint16_t((v & 0x1F) + ((v & 0xFFE0) << 1)))
+                    << width << ": " << x << "," << y;
             }
     }
 }
@@ -142,8 +142,10 @@ TEST_F(ColourConversion, To8bitLeavesCallerOwnedBuffersAlone)
 {
     ScopedDib source(context);
     Make(source, 2, 2, { 0x7FFF, 0, 0, 0x7FFF });
-    std::vector<unsigned char> header(static_cast<unsigned char*>(source->pInfo), static_cast<unsigned char*>(source->pInfo) + 52);
-    std::vector<unsigned char> pixels(static_cast<unsigned char*>(source->pBits), static_cast<unsigned char*>(source->pBits) + 8);
+    std::vector<unsigned char> header(static_cast<unsigned char*>(source->pInfo),
+                                      static_cast<unsigned char*>(source->pInfo) + 52);
+    std::vector<unsigned char> pixels(static_cast<unsigned char*>(source->pBits),
+                                      static_cast<unsigned char*>(source->pBits) + 8);
     ScopedDib dib(context);
     dib.dib = { pixels.data(), header.data(), 0, 0 };
     ASSERT_EQ(RenderConvertTo8bit(context, nullptr, dib.get()), RENDER_OK);

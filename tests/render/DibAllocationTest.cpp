@@ -76,8 +76,7 @@ TEST_F(DibAllocation, PaletteDibTakesTheGivenPaletteOrTheLibraryOne)
     for (qm::Palette* palette : std::initializer_list<qm::Palette*> { &own, nullptr }) {
         const qm::Palette& expected = palette ? own : (*context.palette());
         ScopedDib dib(context);
-        ASSERT_EQ(RenderAllocateNewDib(context, dib.get(), 2, 2, RENDER_BITMAP_8, palette, -1, 1),
-                  RENDER_OK);
+        ASSERT_EQ(RenderAllocateNewDib(context, dib.get(), 2, 2, RENDER_BITMAP_8, palette, -1, 1), RENDER_OK);
         const auto* table = static_cast<const uint8_t*>(dib->pInfo) + 40;
         for (size_t i = 0; i < 256; ++i) {
             const qm::PaletteEntry& e = expected.entries[i];
@@ -115,7 +114,8 @@ TEST_F(DibAllocation, SizesNoBufferCanHoldAreRefusedWithAnEmptyRecord)
 {
     for (auto [width, height] : { std::pair { -1, 10 }, { 10, -1 }, { 40000, 10 }, { 10, 1 << 30 } }) {
         DibRecord dib { reinterpret_cast<void*>(0x10), reinterpret_cast<void*>(0x20), 0, 3 };
-        EXPECT_EQ(RenderAllocateNewDib(context, &dib, width, height, RENDER_BITMAP_555, nullptr, 0, 1), RENDER_E_NO_MEMORY);
+        EXPECT_EQ(RenderAllocateNewDib(context, &dib, width, height, RENDER_BITMAP_555, nullptr, 0, 1),
+                  RENDER_E_NO_MEMORY);
         EXPECT_EQ(dib.pBits, nullptr);
         EXPECT_EQ(dib.pInfo, nullptr);
         EXPECT_EQ(dib.fOwned, 0u);

@@ -1,8 +1,8 @@
 // The header-block and pixel helpers behind every library-made DIB.
 #include "render/Dib.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace qm::render;
 

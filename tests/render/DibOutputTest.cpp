@@ -3,14 +3,14 @@
 #include "platform/MemoryDeviceContext.h"
 #include "render/RenderTestSupport.h"
 
-
 using namespace qm::test;
 
 namespace {
 
 uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at)
 {
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16
+        | uint32_t(bytes[at + 3]) << 24;
 }
 
 class DibOutput : public ::testing::Test {
@@ -20,7 +20,10 @@ protected:
 
 // Pixel (x, y) of a 6 x 4 5-5-5 picture: red = x, green = y, blue = 31.
 uint16_t Numbered(int32_t x, int32_t y) { return Rgb555(uint32_t(x), uint32_t(y), 31); }
-uint32_t NumberedRgb(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 8 + 4) << 16 | uint32_t(y * 8 + 4) << 8 | (31 * 8 + 4); }
+uint32_t NumberedRgb(int32_t x, int32_t y)
+{
+    return 0xFF000000u | uint32_t(x * 8 + 4) << 16 | uint32_t(y * 8 + 4) << 8 | (31 * 8 + 4);
+}
 
 TEST_F(DibOutput, DrawsFromTheSourcePointCountedFromTheTop)
 {

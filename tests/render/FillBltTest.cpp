@@ -52,18 +52,18 @@ TEST_P(FillRectangles, FillExactlyTheClampedRectangle)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FillRectangles,
-    ::testing::Values(FillCase { "Inside", 1, 1, 4, 3, RENDER_OK, { 1, 1, 4, 3 } },
-                      FillCase { "FarBeyondEveryEdge", -5, -5, 1000, 1000, RENDER_OK, { 0, 0, 6, 4 } },
-                      FillCase { "EmptyWidth", 2, 2, 2, 5, RENDER_OK, {} },
-                      FillCase { "LeftAtWidth", 6, 0, 7, 1, RENDER_E_OUTSIDE, {} },
-                      FillCase { "TopAtHeight", 0, 4, 1, 5, RENDER_E_OUTSIDE, {} },
-                      FillCase { "RightNegative", -3, 0, -1, 1, RENDER_E_OUTSIDE, {} },
-                      FillCase { "BottomNegative", 0, -3, 1, -1, RENDER_E_OUTSIDE, {} },
-                      FillCase { "RightAtZeroIsInsideButEmpty", -3, 0, 0, 4, RENDER_OK, {} },
-                      FillCase { "LastColumn", 5, 0, 6, 4, RENDER_OK, { 5, 0, 6, 4 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FillRectangles,
+                         ::testing::Values(FillCase { "Inside", 1, 1, 4, 3, RENDER_OK, { 1, 1, 4, 3 } },
+                                           FillCase {
+                                               "FarBeyondEveryEdge", -5, -5, 1000, 1000, RENDER_OK, { 0, 0, 6, 4 } },
+                                           FillCase { "EmptyWidth", 2, 2, 2, 5, RENDER_OK, {} },
+                                           FillCase { "LeftAtWidth", 6, 0, 7, 1, RENDER_E_OUTSIDE, {} },
+                                           FillCase { "TopAtHeight", 0, 4, 1, 5, RENDER_E_OUTSIDE, {} },
+                                           FillCase { "RightNegative", -3, 0, -1, 1, RENDER_E_OUTSIDE, {} },
+                                           FillCase { "BottomNegative", 0, -3, 1, -1, RENDER_E_OUTSIDE, {} },
+                                           FillCase { "RightAtZeroIsInsideButEmpty", -3, 0, 0, 4, RENDER_OK, {} },
+                                           FillCase { "LastColumn", 5, 0, 6, 4, RENDER_OK, { 5, 0, 6, 4 } }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FillAndBlt, FillOfAnUnsupportedDepthLeavesThePixels)
 {
@@ -82,7 +82,8 @@ TEST_F(FillAndBlt, NegativeDestinationCropsTheSourceTopLeft)
 {
     ScopedDib source(context), destination(context);
     MakeNumbered(source, 100, 100);
-    ASSERT_EQ(RenderAllocateNewDib(context, destination.get(), 200, 200, RENDER_BITMAP_555, nullptr, 0xFFFF, 1), RENDER_OK);
+    ASSERT_EQ(RenderAllocateNewDib(context, destination.get(), 200, 200, RENDER_BITMAP_555, nullptr, 0xFFFF, 1),
+              RENDER_OK);
     ASSERT_EQ(RenderBlt(context, source.get(), 0, 0, 100, 100, destination.get(), -10, -20), RENDER_OK);
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 200; ++x) {
@@ -109,7 +110,8 @@ TEST_P(BltClipping, CopiesTheClippedRectangle)
         ScopedDib source(context), destination(context);
         MakeNumbered(source, 8, 6, type);
         ASSERT_EQ(RenderAllocateNewDib(context, destination.get(), 10, 5, type, nullptr, 0xEEEE, 1), RENDER_OK);
-        ASSERT_EQ(RenderBlt(context, source.get(), c.left, c.top, c.right, c.bottom, destination.get(), c.x, c.y), c.result);
+        ASSERT_EQ(RenderBlt(context, source.get(), c.left, c.top, c.right, c.bottom, destination.get(), c.x, c.y),
+                  c.result);
         for (int32_t y = 0; y < 5; ++y)
             for (int32_t x = 0; x < 10; ++x) {
                 const int32_t sx = c.origin.x + x - c.landed.left, sy = c.origin.y + y - c.landed.top;
@@ -126,21 +128,23 @@ TEST_P(BltClipping, CopiesTheClippedRectangle)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BltClipping,
-    ::testing::Values(BltCase { "Inside", 1, 1, 4, 3, 2, 1, RENDER_OK, { 2, 1, 5, 3 }, { 1, 1 } },
-                      BltCase { "CutByDestinationRightAndBottom", 0, 0, 8, 6, 7, 3, RENDER_OK, { 7, 3, 10, 5 }, { 0, 0 } },
-                      BltCase { "CutBySourceRightAndBottom", 5, 4, 20, 20, 0, 0, RENDER_OK, { 0, 0, 3, 2 }, { 5, 4 } },
-                      BltCase { "NegativeSourceMovesTheDestination", -2, -1, 3, 2, 0, 0, RENDER_OK, { 2, 1, 5, 3 }, { 0, 0 } },
-                      BltCase { "NegativeDestinationMovesTheSource", 0, 0, 4, 4, -1, -2, RENDER_OK, { 0, 0, 3, 2 }, { 1, 2 } },
-                      BltCase { "DestinationXAtWidth", 0, 0, 2, 2, 10, 0, RENDER_E_OUTSIDE, {}, {} },
-                      BltCase { "DestinationYAtHeight", 0, 0, 2, 2, 0, 5, RENDER_E_OUTSIDE, {}, {} },
-                      BltCase { "SourceLeftAtWidth", 8, 0, 9, 2, 0, 0, RENDER_E_OUTSIDE, {}, {} },
-                      BltCase { "SourceTopAtHeight", 0, 6, 2, 7, 0, 0, RENDER_E_OUTSIDE, {}, {} },
-                      BltCase { "CropPushesSourcePastItsWidth", 0, 0, 8, 6, -8, 0, RENDER_E_OUTSIDE, {}, {} },
-                      BltCase { "OutsideWinsOverEmpty", 3, 0, 3, 2, 0, 9, RENDER_E_OUTSIDE, {}, {} },
-                      BltCase { "EmptyWidth", 3, 0, 3, 2, 0, 0, RENDER_E_EMPTY, {}, {} },
-                      BltCase { "EmptyHeight", 0, 2, 3, 1, 0, 0, RENDER_E_EMPTY, {}, {} },
-                      BltCase { "SourcePushesDestinationPastItsEdge", -12, 0, 2, 2, 0, 0, RENDER_E_EMPTY, {}, {} },
-                      BltCase { "HugeCoordinatesDoNotOverflow", 0, 0, INT32_MAX, INT32_MAX, INT32_MIN + 1, 0, RENDER_E_OUTSIDE, {}, {} }),
+    ::testing::Values(
+        BltCase { "Inside", 1, 1, 4, 3, 2, 1, RENDER_OK, { 2, 1, 5, 3 }, { 1, 1 } },
+        BltCase { "CutByDestinationRightAndBottom", 0, 0, 8, 6, 7, 3, RENDER_OK, { 7, 3, 10, 5 }, { 0, 0 } },
+        BltCase { "CutBySourceRightAndBottom", 5, 4, 20, 20, 0, 0, RENDER_OK, { 0, 0, 3, 2 }, { 5, 4 } },
+        BltCase { "NegativeSourceMovesTheDestination", -2, -1, 3, 2, 0, 0, RENDER_OK, { 2, 1, 5, 3 }, { 0, 0 } },
+        BltCase { "NegativeDestinationMovesTheSource", 0, 0, 4, 4, -1, -2, RENDER_OK, { 0, 0, 3, 2 }, { 1, 2 } },
+        BltCase { "DestinationXAtWidth", 0, 0, 2, 2, 10, 0, RENDER_E_OUTSIDE, {}, {} },
+        BltCase { "DestinationYAtHeight", 0, 0, 2, 2, 0, 5, RENDER_E_OUTSIDE, {}, {} },
+        BltCase { "SourceLeftAtWidth", 8, 0, 9, 2, 0, 0, RENDER_E_OUTSIDE, {}, {} },
+        BltCase { "SourceTopAtHeight", 0, 6, 2, 7, 0, 0, RENDER_E_OUTSIDE, {}, {} },
+        BltCase { "CropPushesSourcePastItsWidth", 0, 0, 8, 6, -8, 0, RENDER_E_OUTSIDE, {}, {} },
+        BltCase { "OutsideWinsOverEmpty", 3, 0, 3, 2, 0, 9, RENDER_E_OUTSIDE, {}, {} },
+        BltCase { "EmptyWidth", 3, 0, 3, 2, 0, 0, RENDER_E_EMPTY, {}, {} },
+        BltCase { "EmptyHeight", 0, 2, 3, 1, 0, 0, RENDER_E_EMPTY, {}, {} },
+        BltCase { "SourcePushesDestinationPastItsEdge", -12, 0, 2, 2, 0, 0, RENDER_E_EMPTY, {}, {} },
+        BltCase {
+            "HugeCoordinatesDoNotOverflow", 0, 0, INT32_MAX, INT32_MAX, INT32_MIN + 1, 0, RENDER_E_OUTSIDE, {}, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FillAndBlt, DepthMismatchIsFoundAfterTheClipping)
@@ -167,11 +171,13 @@ TEST_F(FillAndBlt, OverlappingCopyWithinOnePictureMovesTheOriginalPixels)
         const int32_t top = shift > 0 ? 0 : -shift;
         const int32_t left = shift > 0 ? 0 : -shift;
         ASSERT_EQ(RenderBlt(context, dib.get(), left, top, 6, 6, dib.get(), left + shift, top + shift), RENDER_OK);
-        const qm::Rect landed = qm::Rect { left + shift, top + shift, 6 + shift, 6 + shift }.Intersected({ 0, 0, 6, 6 });
+        const qm::Rect landed =
+            qm::Rect { left + shift, top + shift, 6 + shift, 6 + shift }.Intersected({ 0, 0, 6, 6 });
         ASSERT_FALSE(landed.IsEmpty());
         for (int32_t y = landed.top; y < landed.bottom; ++y)
             for (int32_t x = landed.left; x < landed.right; ++x)
-                ASSERT_EQ(dib.Pixel16(x, y), original.Pixel16(x - shift, y - shift)) << "shift " << shift << " at " << x << "," << y;
+                ASSERT_EQ(dib.Pixel16(x, y), original.Pixel16(x - shift, y - shift))
+                    << "shift " << shift << " at " << x << "," << y;
     }
 }
 

@@ -78,8 +78,18 @@ const Corruption kCorruptions[] = {
     { "VersionThree", Put([](const Where& w) { return w.Header(0); }, 3), RENDER_E_VERSION },
     { "FileEndsInTheHeader", Truncate([](const Where&) { return 270u; }), RENDER_E_READ, {}, {}, kRead },
     { "FileEndsBeforeTheHeader", Truncate([](const Where&) { return 100u; }), RENDER_E_READ, {}, {}, kSeek },
-    { "DirectoryPastTheEnd", Put([](const Where& w) { return w.Header(16); }, 0x7FFFFF00), RENDER_E_READ, {}, {}, kRead },
-    { "DirectorySizePastTheEnd", Put([](const Where& w) { return w.Header(20); }, 0xFFFFFFF0), RENDER_E_READ, {}, {}, kRead },
+    { "DirectoryPastTheEnd",
+      Put([](const Where& w) { return w.Header(16); }, 0x7FFFFF00),
+      RENDER_E_READ,
+      {},
+      {},
+      kRead },
+    { "DirectorySizePastTheEnd",
+      Put([](const Where& w) { return w.Header(20); }, 0xFFFFFFF0),
+      RENDER_E_READ,
+      {},
+      {},
+      kRead },
     { "FileEndsInTheDirectory", Truncate([](const Where& w) { return w.Dir(10); }), RENDER_E_READ, {}, {}, kRead },
     { "EmptyDirectory", Put([](const Where& w) { return w.Header(20); }, 0), RENDER_E_FORMAT },
     { "AlbumTableOutsideDirectory", Put([](const Where& w) { return w.Header(28); }, 0x10000), RENDER_E_FORMAT },
@@ -96,22 +106,28 @@ const Corruption kCorruptions[] = {
     { "AuxiliaryLevelTwoOutside", Put([](const Where& w) { return w.Aux() + 8; }, 0x00FFFFFF), RENDER_E_FORMAT },
     { "AuxiliaryPairsLeadBackToTheTable",
       [](std::vector<uint8_t>& b, const Where& w) { StoreU32(&b[w.Aux() + 16], w.layout.auxiliaryTable); }, RENDER_OK },
-    { "AlbumNamesPastTheEnd", Put([](const Where& w) { return w.Dir(w.layout.albumTable + 4); }, 0x7FFFFFFF),
-      RENDER_OK, RENDER_OK, RENDER_E_READ, kSeek },
-    { "BlockPastTheEnd", Put([](const Where& w) { return w.AlbumRecord(0) + 8; }, 0x7FFFFFFF), RENDER_OK,
-      RENDER_E_READ, RENDER_OK, kSeek },
-    { "BlockInTheLastBytes", [](std::vector<uint8_t>& b, const Where& w) { StoreU32(&b[w.AlbumRecord(0) + 8], uint32_t(b.size() - 6)); },
+    { "AlbumNamesPastTheEnd", Put([](const Where& w) { return w.Dir(w.layout.albumTable + 4); }, 0x7FFFFFFF), RENDER_OK,
+      RENDER_OK, RENDER_E_READ, kSeek },
+    { "BlockPastTheEnd", Put([](const Where& w) { return w.AlbumRecord(0) + 8; }, 0x7FFFFFFF), RENDER_OK, RENDER_E_READ,
+      RENDER_OK, kSeek },
+    { "BlockInTheLastBytes",
+      [](std::vector<uint8_t>& b, const Where& w) { StoreU32(&b[w.AlbumRecord(0) + 8], uint32_t(b.size() - 6)); },
       RENDER_OK, RENDER_E_READ, RENDER_OK, kRead },
     { "BlockTagWrong", PutByte([](const Where& w) { return w.Block(0, 0) + 7; }, 'x'), RENDER_OK, RENDER_E_FORMAT },
-    { "BlockLengthPastTheEnd", Put([](const Where& w) { return w.Block(0, 0); }, 0x7FFFFFF0), RENDER_OK, RENDER_E_FORMAT },
+    { "BlockLengthPastTheEnd", Put([](const Where& w) { return w.Block(0, 0); }, 0x7FFFFFF0), RENDER_OK,
+      RENDER_E_FORMAT },
     { "BlockLengthBelowEight", Put([](const Where& w) { return w.Block(0, 0); }, 7), RENDER_OK, RENDER_E_FORMAT },
     { "CodesCutShort", Put([](const Where& w) { return w.Block(0, 0); }, 8 + 40), RENDER_OK, RENDER_E_FORMAT },
     { "WidthZero", PutByte([](const Where& w) { return w.Block(0, 0) + 8; }, 0), RENDER_OK, RENDER_E_FORMAT },
     { "HeightNegative", PutByte([](const Where& w) { return w.Block(0, 0) + 11; }, 0x80), RENDER_OK, RENDER_E_FORMAT },
     { "WidthFarTooLargeForItsCodes",
-      [](std::vector<uint8_t>& b, const Where& w) { b[w.Block(0, 0) + 8] = 0xFF; b[w.Block(0, 0) + 9] = 0x7F; },
+      [](std::vector<uint8_t>& b, const Where& w) {
+          b[w.Block(0, 0) + 8] = 0xFF;
+          b[w.Block(0, 0) + 9] = 0x7F;
+      },
       RENDER_OK, RENDER_E_FORMAT },
-    { "WidthLargerThanItsCodes", PutByte([](const Where& w) { return w.Block(0, 0) + 8; }, 31), RENDER_OK, RENDER_E_FORMAT },
+    { "WidthLargerThanItsCodes", PutByte([](const Where& w) { return w.Block(0, 0) + 8; }, 31), RENDER_OK,
+      RENDER_E_FORMAT },
     { "FirstCodeCopiesFromAboveTheTop", PutByte([](const Where& w) { return w.Block(0, 0) + 12; }, 0x86), RENDER_OK,
       RENDER_E_FORMAT },
     { "FirstCodeCopiesFromTheLeft", PutByte([](const Where& w) { return w.Block(0, 0) + 12; }, 0x80), RENDER_OK,
@@ -214,7 +230,11 @@ TEST(McoCorruptionNames, NameRunningIntoTheEndOfTheFileReportsEachMissingByte)
     ScopedContext context;
     std::vector<std::string> reports;
     RenderInstallCallBackForReadError(
-        context, [](void* v, const char* m) { static_cast<std::vector<std::string>*>(v)->emplace_back(m); return 0; },
+        context,
+        [](void* v, const char* m) {
+            static_cast<std::vector<std::string>*>(v)->emplace_back(m);
+            return 0;
+        },
         &reports);
     LibraryHandle* library = nullptr;
     ASSERT_EQ(RenderLibraryOpen(context, file.c_str(), &library), RENDER_OK);

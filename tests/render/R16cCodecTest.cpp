@@ -131,11 +131,10 @@ TEST_P(R16cDecodeRefuses, WithFormatError)
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, R16cDecodeRefuses,
-    testing::Values(BadStream { "EmptyStream", {}, 1, 1 },
-                    BadStream { "LiteralCutInHalf", { 0x12 }, 1, 1 },
+    testing::Values(BadStream { "EmptyStream", {}, 1, 1 }, BadStream { "LiteralCutInHalf", { 0x12 }, 1, 1 },
                     BadStream { "StreamEndsBeforeLastRow", { 0x00, 0x01, 0x00, 0x02 }, 2, 2 },
-                    BadStream { "CopyFromAboveTheTopRow", { 0x86 }, 1, 1 },                // 0, -1, 1
-                    BadStream { "CopyFromLeftOfTheRow", { 0x00, 0x01, 0x80 }, 3, 1 },      // -2, 0, 2 at x 1
+                    BadStream { "CopyFromAboveTheTopRow", { 0x86 }, 1, 1 },           // 0, -1, 1
+                    BadStream { "CopyFromLeftOfTheRow", { 0x00, 0x01, 0x80 }, 3, 1 }, // -2, 0, 2 at x 1
                     BadStream { "CopyRunsPastTheRow", { 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x87, 0x87 }, 3, 2 },
                     BadStream { "CopyLongerThanRowLeft", { 0x00, 0x01, 0x00, 0x02, 0x8D }, 2, 2 }, // 0, -1, 16
                     BadStream { "CopyFromRightOfTheRowAbove", { 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x93 }, 2, 2 },
@@ -151,7 +150,8 @@ class R16cRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(R16cRoundTrip, DecodesToTheSamePixelsAtManySizes)
 {
-    for (const auto& [w, h] : std::vector<std::pair<int, int>> { { 1, 1 }, { 2, 1 }, { 1, 9 }, { 5, 3 }, { 17, 9 }, { 64, 48 }, { 131, 77 } }) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>> {
+             { 1, 1 }, { 2, 1 }, { 1, 9 }, { 5, 3 }, { 17, 9 }, { 64, 48 }, { 131, 77 } }) {
         const qm::mco::PictureSource p = GetParam().make(w, h);
         const std::vector<uint8_t> codes = qm::mco::EncodeCodes(p.pixels.data(), w, h);
         const Decoded d = Decode(codes, w, h);
@@ -163,10 +163,11 @@ TEST_P(R16cRoundTrip, DecodesToTheSamePixelsAtManySizes)
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, R16cRoundTrip,
-    testing::Values(RoundTrip { "Noise", [](int32_t w, int32_t h) { return qm::test::NoisePicture("n", w, h, uint32_t(w * h)); } },
-                    RoundTrip { "Gradient", [](int32_t w, int32_t h) { return qm::test::GradientPicture("g", w, h); } },
-                    RoundTrip { "Flat", [](int32_t w, int32_t h) { return qm::test::FlatPicture("f", w, h, 0x7FFF); } },
-                    RoundTrip { "Pattern", [](int32_t w, int32_t h) { return qm::test::PatternPicture("p", w, h, 3); } }),
+    testing::Values(
+        RoundTrip { "Noise", [](int32_t w, int32_t h) { return qm::test::NoisePicture("n", w, h, uint32_t(w * h)); } },
+        RoundTrip { "Gradient", [](int32_t w, int32_t h) { return qm::test::GradientPicture("g", w, h); } },
+        RoundTrip { "Flat", [](int32_t w, int32_t h) { return qm::test::FlatPicture("f", w, h, 0x7FFF); } },
+        RoundTrip { "Pattern", [](int32_t w, int32_t h) { return qm::test::PatternPicture("p", w, h, 3); } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(R16cEncode, DropsBitFifteen)

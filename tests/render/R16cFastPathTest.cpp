@@ -159,9 +159,9 @@ TEST_P(R16cFastPath, GivesTheModelsPixelsAndWritesOnlyTheRows)
 }
 
 constexpr Mix kPhoto { 35, 25, 40, false };
-constexpr Mix kRepeats { 10, 90, 0, false };  // chains of copies from 1 to 16 pixels back
-constexpr Mix kLongest { 5, 30, 65, true };   // runs of 16 up to the row's end
-constexpr Mix kLiterals { 95, 3, 2, false };  // literals straddling every window edge
+constexpr Mix kRepeats { 10, 90, 0, false }; // chains of copies from 1 to 16 pixels back
+constexpr Mix kLongest { 5, 30, 65, true };  // runs of 16 up to the row's end
+constexpr Mix kLiterals { 95, 3, 2, false }; // literals straddling every window edge
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, R16cFastPath,
@@ -170,12 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ValidCase { "LongestRunsToRowEnds", 160, 20, 0, kLongest },
                     ValidCase { "LongestRunsOddWidth", 161, 20, 1, kLongest },
                     ValidCase { "LiteralsOnly", 96, 12, 0, kLiterals },
-                    ValidCase { "BelowFastWidth", 47, 16, 1, kPhoto },
-                    ValidCase { "AtFastWidth", 48, 16, 0, kLongest },
-                    ValidCase { "WidePitch", 100, 16, 9, kPhoto },
-                    ValidCase { "TopRowsOnly", 300, 3, 0, kLongest },
-                    ValidCase { "OneRow", 500, 1, 0, kRepeats },
-                    ValidCase { "NarrowAndTall", 3, 40, 1, kPhoto }),
+                    ValidCase { "BelowFastWidth", 47, 16, 1, kPhoto }, ValidCase { "AtFastWidth", 48, 16, 0, kLongest },
+                    ValidCase { "WidePitch", 100, 16, 9, kPhoto }, ValidCase { "TopRowsOnly", 300, 3, 0, kLongest },
+                    ValidCase { "OneRow", 500, 1, 0, kRepeats }, ValidCase { "NarrowAndTall", 3, 40, 1, kPhoto }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Copies at distances 1, 2 and 3 to the left repeat the pixels just

@@ -47,10 +47,7 @@ struct DamagedLibrary {
 
 class AbandonTest : public testing::Test {
 protected:
-    AbandonTest() : file_(damaged_.built.bytes)
-    {
-        RenderInstallCallBackForReadError(context_, &Abandon, &calls_);
-    }
+    AbandonTest() : file_(damaged_.built.bytes) { RenderInstallCallBackForReadError(context_, &Abandon, &calls_); }
     DamagedLibrary damaged_;
     TempFile file_;
     ScopedContext context_;

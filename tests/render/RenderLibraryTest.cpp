@@ -65,8 +65,9 @@ protected:
     std::string Name(int32_t album, int32_t picture = -1, int32_t size = 1024, RenderResult* result = nullptr)
     {
         std::vector<char> buffer(size_t(std::max(size, 1)), 'x');
-        const RenderResult r = picture < 0 ? RenderAlbumGetName(context_, library_, album, size, buffer.data())
-                                           : RenderAlbumGetPicName(context_, library_, album, picture, size, buffer.data());
+        const RenderResult r = picture < 0
+            ? RenderAlbumGetName(context_, library_, album, size, buffer.data())
+            : RenderAlbumGetPicName(context_, library_, album, picture, size, buffer.data());
         if (result)
             *result = r;
         return r == RENDER_OK ? std::string(buffer.data()) : std::string();
@@ -174,7 +175,7 @@ TEST_F(LibraryTest, TopRowIsTheLastRowInMemory)
     ASSERT_EQ(RenderAlbumGetDib(context_, library_, 0, 0, &dib), RENDER_OK);
     const auto* bits = static_cast<const uint16_t*>(dib.pBits);
     const auto expected = qm::test::GradientPicture("", 40, 30).pixels;
-    EXPECT_EQ(bits[29 * 40 + 7], expected[7]);          // pitch of 40 pixels: 80 bytes
+    EXPECT_EQ(bits[29 * 40 + 7], expected[7]); // pitch of 40 pixels: 80 bytes
     EXPECT_EQ(bits[0 * 40 + 7], expected[29 * 40 + 7]);
     RenderAlbumFreeDIB(context_, &dib);
 }
@@ -210,10 +211,10 @@ TEST_P(ClampTest, FetchAndSizeQueriesClampTheIndexes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, ClampTest,
-                         testing::Values(Clamp { -5, 0, 40, 30 },      // album -5: album 0
-                                         Clamp { 0, 1000, 64, 33 },    // picture 1000 of 3: the last
-                                         Clamp { 0, -1, 40, 30 },      // picture -1: the first
-                                         Clamp { 99, 99, 5, 3 },       // both past the end: last of last
+                         testing::Values(Clamp { -5, 0, 40, 30 },   // album -5: album 0
+                                         Clamp { 0, 1000, 64, 33 }, // picture 1000 of 3: the last
+                                         Clamp { 0, -1, 40, 30 },   // picture -1: the first
+                                         Clamp { 99, 99, 5, 3 },    // both past the end: last of last
                                          Clamp { INT32_MIN, INT32_MAX, 64, 33 }));
 
 TEST_F(LibraryTest, FetchFromAnAlbumWithoutPicturesIsAnIndexError)
@@ -431,8 +432,8 @@ TEST(LibraryLifecycle, DirectoryLargerThanOnePieceReadsWhole)
     std::vector<EncodedAlbum> albums(1);
     albums[0].name = "Many";
     for (int i = 0; i < 5000; ++i)
-        albums[0].pictures.push_back(qm::mco::EncodePicture(
-            qm::test::FlatPicture("p" + std::to_string(i), 1, 1, uint16_t(i))));
+        albums[0].pictures.push_back(
+            qm::mco::EncodePicture(qm::test::FlatPicture("p" + std::to_string(i), 1, 1, uint16_t(i))));
     const BuiltLibrary built = qm::mco::AssembleLibrary(albums);
     ASSERT_GT(built.layout.directorySize, 32768u * 1);
     TempFile file(built.bytes);

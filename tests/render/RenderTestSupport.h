@@ -9,8 +9,8 @@
 #include "render/Dib.h"
 #include "render/Render.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace qm::test {
@@ -18,10 +18,7 @@ namespace qm::test {
 // A record released with RenderBmpFree when the test ends.
 class ScopedDib {
 public:
-    explicit ScopedDib(RenderContext* context)
-        : m_context(context)
-    {
-    }
+    explicit ScopedDib(RenderContext* context) : m_context(context) {}
     ~ScopedDib() { RenderBmpFree(m_context, &dib); }
     ScopedDib(const ScopedDib&) = delete;
     ScopedDib& operator=(const ScopedDib&) = delete;
@@ -69,9 +66,9 @@ class MessageRecorder {
 public:
     MessageRecorder()
         : m_previous(SetMessageBoxHandler([this](const MessageRequest& r) {
-            requests.push_back(r);
-            return MessageAnswer::Ok;
-        }))
+              requests.push_back(r);
+              return MessageAnswer::Ok;
+          }))
     {
     }
     ~MessageRecorder() { SetMessageBoxHandler(m_previous); }
@@ -82,10 +79,7 @@ private:
 };
 
 // A file for the library to write; it holds one placeholder byte until then.
-inline TempFile OutputFile()
-{
-    return TempFile({ '-' }, ".bmp");
-}
+inline TempFile OutputFile() { return TempFile({ '-' }, ".bmp"); }
 
 inline uint16_t Rgb555(uint32_t red5, uint32_t green5, uint32_t blue5)
 {

@@ -5,9 +5,9 @@
 #include "render/Render.h"
 
 #include <QImage>
-#include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -42,11 +42,13 @@ TEST_P(GoodSuiteFiles, MatchQtsReadingQuantised)
         const auto* row = static_cast<const unsigned char*>(dib.pBits) + (header->biHeight - 1 - y) * rowBytes;
         QuantiseCarries carries;
         for (int x = 0; x < qt.width(); ++x) {
-            const uint16_t expected = Quantise(uint32_t(qRed(line[x])), uint32_t(qGreen(line[x])), uint32_t(qBlue(line[x])), carries);
+            const uint16_t expected =
+                Quantise(uint32_t(qRed(line[x])), uint32_t(qGreen(line[x])), uint32_t(qBlue(line[x])), carries);
             uint16_t actual;
             std::memcpy(&actual, row + x * 2, 2);
             if (actual != expected && ++mismatches <= 5)
-                ADD_FAILURE() << GetParam() << " pixel " << x << "," << y << ": " << std::hex << actual << " instead of " << expected;
+                ADD_FAILURE() << GetParam() << " pixel " << x << "," << y << ": " << std::hex << actual
+                              << " instead of " << expected;
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -54,10 +56,10 @@ TEST_P(GoodSuiteFiles, MatchQtsReadingQuantised)
 }
 
 INSTANTIATE_TEST_SUITE_P(Suite, GoodSuiteFiles,
-                         ::testing::Values("pal1.bmp", "pal1bg.bmp", "pal1wb.bmp", "pal4.bmp", "pal4gs.bmp", "pal4rle.bmp",
-                                           "pal8-0.bmp", "pal8.bmp", "pal8gs.bmp", "pal8nonsquare.bmp", "pal8os2.bmp",
-                                           "pal8rle.bmp", "pal8topdown.bmp", "pal8w124.bmp", "pal8w125.bmp", "pal8w126.bmp",
-                                           "rgb24.bmp", "rgb24pal.bmp"),
+                         ::testing::Values("pal1.bmp", "pal1bg.bmp", "pal1wb.bmp", "pal4.bmp", "pal4gs.bmp",
+                                           "pal4rle.bmp", "pal8-0.bmp", "pal8.bmp", "pal8gs.bmp", "pal8nonsquare.bmp",
+                                           "pal8os2.bmp", "pal8rle.bmp", "pal8topdown.bmp", "pal8w124.bmp",
+                                           "pal8w125.bmp", "pal8w126.bmp", "rgb24.bmp", "rgb24pal.bmp"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

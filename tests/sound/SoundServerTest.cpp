@@ -153,9 +153,10 @@ protected:
             env.insert(QLatin1String(name), dir.path());
         server.setProcessEnvironment(env);
         server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(pulseaudio, { QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
-                                   QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=no"),
-                                   QStringLiteral("--log-target=stderr"), QStringLiteral("-F"), config });
+        server.start(pulseaudio,
+                     { QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"), QStringLiteral("-F"),
+                       config });
         return server.waitForStarted(10000)
             && SpinUntil([&] { return QFile::exists(socket) || server.state() == QProcess::NotRunning; })
             && server.state() == QProcess::Running;
@@ -185,10 +186,11 @@ protected:
         recorder.setProcessEnvironment(env);
         recording = dir.filePath(QStringLiteral("monitor.raw"));
         // A short recording latency keeps the sink's own latency short.
-        recorder.start(parec, { QStringLiteral("--latency-msec=20"), QStringLiteral("-d"),
-                                QLatin1String(kSink) + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
-                                QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"), QStringLiteral("--raw"),
-                                recording });
+        recorder.start(parec,
+                       { QStringLiteral("--latency-msec=20"), QStringLiteral("-d"),
+                         QLatin1String(kSink) + QStringLiteral(".monitor"), QStringLiteral("--format=s16le"),
+                         QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"), QStringLiteral("--raw"),
+                         recording });
         // The monitor delivers silence as soon as the recorder is connected.
         return recorder.waitForStarted(10000) && SpinUntil([&] { return QFileInfo(recording).size() > 4096; });
     }
@@ -206,7 +208,8 @@ protected:
 
     const Sound& Named(const char* name) const
     {
-        return *std::find_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return std::strcmp(s.name, name) == 0; });
+        return *std::find_if(sounds.begin(), sounds.end(),
+                             [&](const Sound& s) { return std::strcmp(s.name, name) == 0; });
     }
 
     bool Ended() const { return !CurrentWaveOutput().Playing(); }

@@ -11,8 +11,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <numeric>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -277,7 +277,8 @@ int32_t MapJigsaw(const DieSpec& spec, const Rect& inner, Rng& rng, PieceMap& ma
     for (int32_t j = 1; j < grid.rows; ++j)
         for (int32_t i = 0; i < grid.cols; ++i) {
             const double y = rows[size_t(j)].base;
-            const double x = (columns[size_t(i)].At(y) + columns[size_t(i) + 1].At(y)) / 2 + rng.Uniform(-0.03, 0.03) * cw;
+            const double x =
+                (columns[size_t(i)].At(y) + columns[size_t(i) + 1].At(y)) / 2 + rng.Uniform(-0.03, 0.03) * cw;
             const int32_t side = rng.Sign(); // +1: the upper cell's tab reaches down
             PaintTab(Tab::Make(rng, x, rows[size_t(j)].At(x), 1, 0, side, size, cell(side > 0 ? j - 1 : j, i)), inner,
                      spec.width, map);
@@ -292,10 +293,7 @@ struct Point2 {
     double x, y;
 };
 
-double Cross(Point2 a, Point2 b, Point2 p)
-{
-    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-}
+double Cross(Point2 a, Point2 b, Point2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
 
 class Shatter {
 public:
@@ -404,10 +402,10 @@ private:
 
     Point2 m_impact {};
     double m_start = 0;
-    std::vector<double> m_offsets;   // ray angles after the first, K + 1 entries ending at 2 pi
-    std::vector<Point2> m_rays;      // unit directions
+    std::vector<double> m_offsets; // ray angles after the first, K + 1 entries ending at 2 pi
+    std::vector<Point2> m_rays;    // unit directions
     std::vector<std::array<double, kRings + 1>> m_radii;
-    std::vector<int8_t> m_diagonal;  // per sector and ring: 0 whole, 1 or 2 the diagonal that splits it
+    std::vector<int8_t> m_diagonal; // per sector and ring: 0 whole, 1 or 2 the diagonal that splits it
 };
 
 int32_t MapGlass(const DieSpec& spec, const Rect& inner, Rng& rng, PieceMap& map)
@@ -487,10 +485,7 @@ std::vector<Patch> FindPatches(const PieceMap& map, int32_t width, int32_t heigh
     return patches;
 }
 
-bool TooSmallToHandle(const Rect& rc)
-{
-    return rc.Width() + rc.Height() < 21 || rc.Width() < 4 || rc.Height() < 4;
-}
+bool TooSmallToHandle(const Rect& rc) { return rc.Width() + rc.Height() < 21 || rc.Width() < 4 || rc.Height() < 4; }
 
 void Tidy(PieceMap& map, int32_t width, int32_t height)
 {
@@ -560,8 +555,8 @@ GeneratedDie GenerateDie(const DieSpec& spec)
     Rng rng(spec.seed * 2654435761u + uint32_t(spec.level));
     const Rect inner = InnerArea(spec);
     PieceMap map(size_t(spec.width) * spec.height, -1);
-    const int32_t numbers = spec.level == Level::ShatteredGlass ? MapGlass(spec, inner, rng, map)
-                                                                 : MapJigsaw(spec, inner, rng, map);
+    const int32_t numbers =
+        spec.level == Level::ShatteredGlass ? MapGlass(spec, inner, rng, map) : MapJigsaw(spec, inner, rng, map);
     Tidy(map, spec.width, spec.height);
     const std::vector<uint16_t> colours = PieceColours(rng, numbers);
 

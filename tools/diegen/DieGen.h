@@ -37,7 +37,7 @@ struct DieSpec {
     int32_t height = 480;
     Level level = Level::Easy;
     uint32_t seed = 1;
-    int32_t frame = 0; // width of a white border that forms the frame piece; 0 for none
+    int32_t frame = 0;  // width of a white border that forms the frame piece; 0 for none
     int32_t pieces = 0; // jigsaw levels: pieces to aim at instead of the level's own number; 0 = the level's
 };
 

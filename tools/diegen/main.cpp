@@ -47,8 +47,7 @@ void Usage()
                  "levels: 0 Easy, 1 Moderate, 2 Difficult, 3 Shattered Glass, 4 Impossible???\n");
 }
 
-template <typename T>
-bool ParseNumber(const char* text, T& value)
+template <typename T> bool ParseNumber(const char* text, T& value)
 {
     const char* end = text + std::strlen(text);
     auto [ptr, ec] = std::from_chars(text, end, value);
@@ -156,7 +155,8 @@ int main(int argc, char** argv)
     for (Level level : levels) {
         DieSpec spec = args.spec;
         spec.level = level;
-        const std::string path = args.all ? args.output + "/level" + std::to_string(int32_t(level)) + ".bmp" : args.output;
+        const std::string path =
+            args.all ? args.output + "/level" + std::to_string(int32_t(level)) + ".bmp" : args.output;
         ok = WriteOne(context, spec, path) && ok;
     }
     RenderTerm(&context);

@@ -15,11 +15,10 @@ namespace qm::mcotool {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: mcotool build MANIFEST OUT.mco\n"
-    "       mcotool list FILE.mco\n"
-    "       mcotool export FILE.mco ALBUM PICTURE OUT.png\n"
-    "       mcotool bmp IN.bmp OUT.png\n";
+constexpr const char* kUsage = "usage: mcotool build MANIFEST OUT.mco\n"
+                               "       mcotool list FILE.mco\n"
+                               "       mcotool export FILE.mco ALBUM PICTURE OUT.png\n"
+                               "       mcotool bmp IN.bmp OUT.png\n";
 
 // A render context for the length of one command.
 class Context {
@@ -34,8 +33,8 @@ public:
     }
     bool Open(const QString& path, QTextStream& err)
     {
-        const RenderResult r = ok_ ? RenderLibraryOpen(&context_, QFile::encodeName(path).constData(), &library_)
-                                   : RENDER_E_NO_MEMORY;
+        const RenderResult r =
+            ok_ ? RenderLibraryOpen(&context_, QFile::encodeName(path).constData(), &library_) : RENDER_E_NO_MEMORY;
         if (r != RENDER_OK)
             err << "cannot open " << path << ": result 0x" << QString::number(uint32_t(r), 16) << "\n";
         return r == RENDER_OK;
@@ -91,8 +90,7 @@ int SaveDib(const DibRecord& dib, const QString& outPath, QTextStream& err)
 }
 
 // Runs job(i) for i in [0, count) on every core.
-template <typename Job>
-void ForEachInParallel(size_t count, Job job)
+template <typename Job> void ForEachInParallel(size_t count, Job job)
 {
     std::atomic<size_t> nextIndex { 0 };
     const unsigned workers = std::max(1u, std::min(std::thread::hardware_concurrency(), unsigned(count)));
@@ -132,8 +130,8 @@ int Build(const QString& manifestPath, const QString& outPath, QTextStream& out,
         if (!picture)
             return;
         try {
-            job.encoded = mco::EncodePicture({ job.picture->name.toStdString(), picture->width, picture->height,
-                                               picture->pixels });
+            job.encoded = mco::EncodePicture(
+                { job.picture->name.toStdString(), picture->width, picture->height, picture->pixels });
         } catch (const std::exception& e) {
             job.error = QStringLiteral("%1: %2").arg(job.picture->path, QString::fromUtf8(e.what()));
         }

@@ -1,8 +1,8 @@
 // mcotool end to end: a manifest of small images, the program run as the
 // build runs it, then listed and exported, with the pixels compared to the
 // sources. Also the manifest parser's errors and the reductions.
-#include "Manifest.h"
 #include "McoTool.h"
+#include "Manifest.h"
 #include "PictureConvert.h"
 #include "render/McoFormat.h"
 
@@ -106,13 +106,14 @@ TEST(McoTool, BuildsListsAndExportsALibrary)
 
     run = RunTool({ "list", library });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("album 0 \"Dies \"one\"\": 1 pictures\n"
-                                      "  0 \"Level 0\" 12x9\n"
-                                      "album 1 \"Photos\": 2 pictures\n"
-                                      "  0 \"Sky\" 40x30\n"
-                                      "  1 \"Sky small\" 20x15\n"
-                                      "album 2 \"Photos for 8-bit displays\": 1 pictures\n"
-                                      "  0 \"Sky\" 40x30\n"));
+    EXPECT_EQ(run.out,
+              QStringLiteral("album 0 \"Dies \"one\"\": 1 pictures\n"
+                             "  0 \"Level 0\" 12x9\n"
+                             "album 1 \"Photos\": 2 pictures\n"
+                             "  0 \"Sky\" 40x30\n"
+                             "  1 \"Sky small\" 20x15\n"
+                             "album 2 \"Photos for 8-bit displays\": 1 pictures\n"
+                             "  0 \"Sky\" 40x30\n"));
 
     // The region map comes back exactly.
     ASSERT_EQ(RunTool({ "export", library, "0", "0", dir.filePath("die.png") }).exitCode, 0);
@@ -140,9 +141,10 @@ TEST(McoTool, BuildsListsAndExportsALibrary)
     const QImage sky8(dir.filePath("sky8.png"));
     const qm::Palette palette = DisplayPalette();
     for (uint16_t v : Reduce(sky8)) {
-        const bool inPalette = std::any_of(palette.entries.begin(), palette.entries.end(), [&](const qm::PaletteEntry& e) {
-            return uint16_t((e.red >> 3) << 10 | (e.green >> 3) << 5 | (e.blue >> 3)) == v;
-        });
+        const bool inPalette =
+            std::any_of(palette.entries.begin(), palette.entries.end(), [&](const qm::PaletteEntry& e) {
+                return uint16_t((e.red >> 3) << 10 | (e.green >> 3) << 5 | (e.blue >> 3)) == v;
+            });
         ASSERT_TRUE(inPalette) << std::hex << v;
     }
 
@@ -205,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadManifest { "album \"a\nalbum \"b\"", "1: a quote is not closed" },
                     BadManifest { "album \"a\" wide", "1: expected: album \"NAME\" [palette]" },
                     BadManifest { "album \"a\"\npicture \"b\"", "2: expected: picture \"NAME\" FILE [WIDTHxHEIGHT]" },
-                    BadManifest { "album \"a\"\n\npicture \"b\" b.png 0x5", "3: \"0x5\" is not a size from 1x1 to 32767x32767" },
+                    BadManifest { "album \"a\"\n\npicture \"b\" b.png 0x5",
+                                  "3: \"0x5\" is not a size from 1x1 to 32767x32767" },
                     BadManifest { "version 3", "1: the version must be 1 or 2" },
                     BadManifest { "album \"a\"\nversion 1", "2: the version must come before the first album" },
                     BadManifest { "albums \"a\"", "1: unknown statement \"albums\"" }));
@@ -213,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(McoToolManifest, ResolvesPathsAgainstTheManifestFolder)
 {
     QString error;
-    const auto m = ParseManifest(QStringLiteral("album \"A\"\npicture \"P\" sub/p.png 8x6\n"), QStringLiteral("/data"), error);
+    const auto m =
+        ParseManifest(QStringLiteral("album \"A\"\npicture \"P\" sub/p.png 8x6\n"), QStringLiteral("/data"), error);
     ASSERT_TRUE(m) << error.toStdString();
     ASSERT_EQ(m->albums.size(), 1u);
     ASSERT_EQ(m->albums[0].pictures.size(), 1u);

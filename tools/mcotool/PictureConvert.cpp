@@ -12,21 +12,12 @@ namespace qm::mcotool {
 
 namespace {
 
-uint16_t Pack(int r5, int g5, int b5)
-{
-    return uint16_t(r5 << 10 | g5 << 5 | b5);
-}
+uint16_t Pack(int r5, int g5, int b5) { return uint16_t(r5 << 10 | g5 << 5 | b5); }
 
 // The 8-bit value a 5-bit channel stands for.
-int Widen(int c5)
-{
-    return c5 * 8 + 4;
-}
+int Widen(int c5) { return c5 * 8 + 4; }
 
-QImage AsRgb888(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_RGB888);
-}
+QImage AsRgb888(const QImage& image) { return image.convertToFormat(QImage::Format_RGB888); }
 
 // Serpentine Floyd-Steinberg over the three channels: `choose` maps a
 // wanted colour (channels may stray outside 0..255) to the stored pixel and
@@ -34,8 +25,7 @@ QImage AsRgb888(const QImage& image)
 // and 1/16 to the row below; alternate rows run right to left so that the
 // error does not drift to one side, which keeps smooth skies free of
 // streaks and bands.
-template <typename Choose>
-Picture15 Diffuse(const QImage& source, Choose choose)
+template <typename Choose> Picture15 Diffuse(const QImage& source, Choose choose)
 {
     const QImage image = AsRgb888(source);
     Picture15 out { image.width(), image.height(), std::vector<uint16_t>(size_t(image.width()) * image.height()) };
@@ -151,7 +141,8 @@ std::optional<Picture15> LoadPicture(const QString& path, const std::optional<QS
         return std::nullopt;
     }
     if (image.width() > 32767 || image.height() > 32767) {
-        error = QStringLiteral("%1: %2 x %3 is larger than 32767 pixels").arg(path).arg(image.width()).arg(image.height());
+        error =
+            QStringLiteral("%1: %2 x %3 is larger than 32767 pixels").arg(path).arg(image.width()).arg(image.height());
         return std::nullopt;
     }
     if (IsSixteenBitBmp(path)) {

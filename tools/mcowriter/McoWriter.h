@@ -54,8 +54,8 @@ struct LibraryOptions {
 // file offsets.
 struct LibraryLayout {
     struct Album {
-        uint32_t record = 0;        // directory offset of the album record
-        uint32_t pictureNames = 0;  // file offset of the picture name list
+        uint32_t record = 0;            // directory offset of the album record
+        uint32_t pictureNames = 0;      // file offset of the picture name list
         std::vector<uint32_t> blocks;   // file offset of each picture block, 0 when embedded
         std::vector<uint32_t> embedded; // directory offset of each embedded picture, else 0
     };

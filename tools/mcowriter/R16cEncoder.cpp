@@ -96,8 +96,8 @@ Choice BestCopy(const uint16_t* image, int32_t width, int32_t x, int32_t y)
 void CheckSize(int32_t width, int32_t height)
 {
     if (width < 1 || height < 1 || width > 32767 || height > 32767)
-        throw std::invalid_argument("picture size " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " is outside 1 to 32767 pixels");
+        throw std::invalid_argument("picture size " + std::to_string(width) + " x " + std::to_string(height)
+                                    + " is outside 1 to 32767 pixels");
 }
 
 } // namespace

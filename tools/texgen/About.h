@@ -21,4 +21,4 @@ QList<NamedImage> AboutFrames(const QImage& title);
 QImage AssemblyFrame(const QImage& picture, int frame);
 QImage GleamFrame(const QImage& picture, int frame);
 
-}  // namespace texgen
+} // namespace texgen

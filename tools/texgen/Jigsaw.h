@@ -15,4 +15,4 @@ using PieceEdges = std::array<int, 4>;
 
 QPainterPath PieceOutline(const QRectF& cell, const PieceEdges& edges);
 
-}  // namespace texgen
+} // namespace texgen

@@ -20,4 +20,4 @@ QImage Felt(int width, int height, quint32 seed);
 QImage Linen(int width, int height, quint32 seed);
 QImage Cork(int width, int height, quint32 seed);
 
-}  // namespace texgen
+} // namespace texgen

@@ -17,4 +17,4 @@ double ValueNoise(double x, double y, std::uint32_t seed);
 // the weight of the one before, normalised to [0, 1).
 double Fractal(double x, double y, std::uint32_t seed, int octaves, double gain = 0.5);
 
-}  // namespace texgen
+} // namespace texgen

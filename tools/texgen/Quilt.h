@@ -14,8 +14,7 @@ QImage QuiltBack(int width, int height, quint32 seed = 7);
 
 // The title picture: pieces cut from the given photographs scattered over a
 // darkened quilt around a label with the game's name and a line below it.
-QImage TitlePicture(int width, int height, const QStringList& photos,
-                    const QString& subtitle = "Photo Jigsaw Puzzles");
+QImage TitlePicture(int width, int height, const QStringList& photos, const QString& subtitle = "Photo Jigsaw Puzzles");
 
 // The picture scaled to cover width x height and cut to it about its centre.
 QImage CoverAndCrop(const QImage& image, int width, int height);
@@ -24,4 +23,4 @@ QImage CoverAndCrop(const QImage& image, int width, int height);
 // entries, dithered, as the start-up program's bitmaps need.
 QImage ToPalette256(const QImage& image);
 
-}  // namespace texgen
+} // namespace texgen

@@ -11,8 +11,8 @@
 namespace texgen {
 
 struct NamedImage {
-  QString name;  // file name
-  QImage image;
+    QString name; // file name
+    QImage image;
 };
 
 QList<NamedImage> UiPictures();
@@ -21,4 +21,4 @@ QList<NamedImage> UiPictures();
 // positions (frame 1 first); the background leaves room for all of them.
 inline constexpr int kBusyFrameSize = 40;
 
-}  // namespace texgen
+} // namespace texgen

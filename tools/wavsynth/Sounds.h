@@ -15,9 +15,9 @@ namespace wavsynth {
 
 // Every sound that has a name of its own, in a fixed order.
 struct NamedSound {
-  std::string_view name;  // what `wavsynth write` accepts
-  std::string_view file;  // where `wavsynth all` puts it, relative to its folder
-  std::string_view what;  // one line for `wavsynth list`
+    std::string_view name; // what `wavsynth write` accepts
+    std::string_view file; // where `wavsynth all` puts it, relative to its folder
+    std::string_view what; // one line for `wavsynth list`
 };
 const std::vector<NamedSound>& NamedSounds();
 
@@ -36,4 +36,4 @@ std::string CompletionFileName(int pictureIndex);
 // The loudest sample any sound may reach (about -3 dB below full scale).
 inline constexpr double kPeakLevel = 0.7;
 
-}  // namespace wavsynth
+} // namespace wavsynth

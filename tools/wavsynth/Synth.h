@@ -18,9 +18,9 @@ using Buffer = std::vector<float>;
 // One sine partial: frequency in Hz, peak amplitude, and the time in seconds
 // in which it falls to 1/e of that.
 struct Partial {
-  double frequency;
-  double amplitude;
-  double decay;
+    double frequency;
+    double amplitude;
+    double decay;
 };
 
 // A struck sound made of decaying partials, with a short linear attack so
@@ -30,8 +30,7 @@ Buffer Strike(std::span<const Partial> partials, double length, double attack = 
 // White noise through a two-pole band-pass whose centre moves linearly from
 // `fromHz` to `toHz` over the length, shaped by a rise and an exponential
 // fall (both in seconds).
-Buffer SweptNoise(std::mt19937& random, double length, double fromHz, double toHz, double q,
-                  double rise, double fall);
+Buffer SweptNoise(std::mt19937& random, double length, double fromHz, double toHz, double q, double rise, double fall);
 
 // A MIDI note number (69 = A 440 Hz) as a frequency.
 double NoteFrequency(double note);
@@ -51,4 +50,4 @@ void Finish(Buffer& buffer, double peak);
 // Largest magnitude in the buffer.
 double Peak(std::span<const float> buffer);
 
-}  // namespace wavsynth
+} // namespace wavsynth

@@ -11,8 +11,8 @@
 namespace wavsynth {
 
 struct WavData {
-  int sampleRate = 0;
-  std::vector<std::int16_t> samples;  // mono
+    int sampleRate = 0;
+    std::vector<std::int16_t> samples; // mono
 };
 
 // Quantises samples in [-1, 1] (values outside are clamped) to 16 bits and
@@ -26,4 +26,4 @@ std::optional<WavData> ParseWav(std::span<const std::uint8_t> bytes);
 // Writes the bytes to a file; the text of the failure, or empty on success.
 std::string WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-}  // namespace wavsynth
+} // namespace wavsynth

@@ -85,50 +85,66 @@ int main(int argc, char* argv[])
     main.mnuoptionsitem_Click(8);
 
     // Picture selection: still, then half-way through a slide.
-    OnModal(800, [](QWidget& window) {
-        Save(window, QStringLiteral("select"));
-        auto* bar = window.findChild<QScrollBar*>(QStringLiteral("scrollbarImages0"));
-        bar->setFocus();
-        QTest::keyClick(bar, Qt::Key_Right);
-        QTest::qWait(90);
-        Save(window, QStringLiteral("select-sliding"));
-        QTest::qWait(600);
-        // The options as the selection opens them: with the level.
-        OnModal(500, [](QWidget& options) {
-            Save(options, QStringLiteral("options-from-select"));
-            Close(options);
-        }, [&window] { window.findChild<QAbstractButton*>(QStringLiteral("cmdPuzzleFeaturesButton"))->click(); });
-        Close(window);
-    }, [&main] { main.mnuPuzzleItem_Click(0); });
+    OnModal(
+        800,
+        [](QWidget& window) {
+            Save(window, QStringLiteral("select"));
+            auto* bar = window.findChild<QScrollBar*>(QStringLiteral("scrollbarImages0"));
+            bar->setFocus();
+            QTest::keyClick(bar, Qt::Key_Right);
+            QTest::qWait(90);
+            Save(window, QStringLiteral("select-sliding"));
+            QTest::qWait(600);
+            // The options as the selection opens them: with the level.
+            OnModal(
+                500,
+                [](QWidget& options) {
+                    Save(options, QStringLiteral("options-from-select"));
+                    Close(options);
+                },
+                [&window] { window.findChild<QAbstractButton*>(QStringLiteral("cmdPuzzleFeaturesButton"))->click(); });
+            Close(window);
+        },
+        [&main] { main.mnuPuzzleItem_Click(0); });
 
     // The options from the menu: no level.
-    OnModal(500, [](QWidget& window) {
-        Save(window, QStringLiteral("options"));
-        Close(window);
-    }, [&main] { main.mnuoptionsitem_Click(6); });
+    OnModal(
+        500,
+        [](QWidget& window) {
+            Save(window, QStringLiteral("options"));
+            Close(window);
+        },
+        [&main] { main.mnuoptionsitem_Click(6); });
 
     // About, early in the first animation and late in the second.
-    OnModal(700, [](QWidget& window) {
-        Save(window, QStringLiteral("about-1"));
-        QTest::qWait(2500);
-        Save(window, QStringLiteral("about-2"));
-        Close(window);
-    }, [&main] { main.mnuHelpItem_Click(3); });
+    OnModal(
+        700,
+        [](QWidget& window) {
+            Save(window, QStringLiteral("about-1"));
+            QTest::qWait(2500);
+            Save(window, QStringLiteral("about-2"));
+            Close(window);
+        },
+        [&main] { main.mnuHelpItem_Click(3); });
 
     // The wallpaper window.
-    OnModal(700, [](QWidget& window) {
-        Save(window, QStringLiteral("wallpaper"));
-        Close(window);
-    }, [&main] { main.mnuPuzzleItem_Click(7); });
+    OnModal(
+        700,
+        [](QWidget& window) {
+            Save(window, QStringLiteral("wallpaper"));
+            Close(window);
+        },
+        [&main] { main.mnuPuzzleItem_Click(7); });
 
     // Congratulations with and without a description.
     for (const bool described : { true, false }) {
         frmFanFair fanFair(&main);
-        fanFair.SetTexts(QStringLiteral("You have solved Harbour at Dawn Whitby, England!\n\nYou connected 37 out of 48 "
-                                        "pieces with 3 hints in 00:12:41."),
-                         described ? QStringLiteral("Fishing boats wait for the morning tide below the abbey ruins. "
-                                                    "The harbour has sheltered boats for more than a thousand years.")
-                                   : QString());
+        fanFair.SetTexts(
+            QStringLiteral("You have solved Harbour at Dawn Whitby, England!\n\nYou connected 37 out of 48 "
+                           "pieces with 3 hints in 00:12:41."),
+            described ? QStringLiteral("Fishing boats wait for the morning tide below the abbey ruins. "
+                                       "The harbour has sheltered boats for more than a thousand years.")
+                      : QString());
         fanFair.show();
         QTest::qWait(300);
         Save(fanFair, described ? QStringLiteral("fanfair") : QStringLiteral("fanfair-plain"));
