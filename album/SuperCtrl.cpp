@@ -277,7 +277,7 @@ void CSuperCtrl::AlbumPictureToHwnd(int Album, int Picture, int Hwnd)
     setLFetchPicture(Hwnd);
 }
 
-int CSuperCtrl::AlbumPictureToBmp(int Album, int Picture, QString OutputBmpFileName)
+int CSuperCtrl::AlbumPictureToBmp(int Album, int Picture, const QString& OutputBmpFileName)
 {
     OwnedDib dib(Context());
     if (RenderResult rc = RenderAlbumGetDib(Context(), m_library, Album, Picture, dib.Get()); rc != RENDER_OK)

@@ -83,7 +83,7 @@ public:
 
     // --- Methods ---
     Q_INVOKABLE void AlbumPictureToHwnd(int Album, int Picture, int Hwnd);
-    Q_INVOKABLE int AlbumPictureToBmp(int Album, int Picture, QString OutputBmpFileName);
+    Q_INVOKABLE int AlbumPictureToBmp(int Album, int Picture, const QString& OutputBmpFileName);
 
     // --- For the tests: the picture cache, most recently used first ---
     struct CacheKey {

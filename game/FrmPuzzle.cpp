@@ -297,7 +297,7 @@ bool FrmPuzzle::FindLibrary()
         ShowMessageBox(request);
         return false;
     }
-    const QString name = found.first();
+    const QString& name = found.first();
     Module().SaveFileName = name.left(name.size() - 4) + QStringLiteral(".SAV");
     Module().LibraryFile = folder + name;
     return true;
@@ -481,7 +481,7 @@ void FrmPuzzle::ReportExitSaveFailure(bool puzzleSaved, bool settingsSaved)
     ShowMessageBox(request);
 }
 
-void FrmPuzzle::Super1_PermReadError(QString)
+void FrmPuzzle::Super1_PermReadError(const QString&)
 {
     // The picture library cannot be read any more: nothing can go on.
     EndProgram();

@@ -141,7 +141,7 @@ private slots:
     void QvrPuzle1_LookingAtCompletedSide(bool TopSide);
     void QvrPuzle1_CutAnotherPiece(double PercentDone);
     void QvrPuzle1_DisplayChanged(int nID, int lParam);
-    void Super1_PermReadError(QString MessageText);
+    void Super1_PermReadError(const QString& MessageText);
 
 private:
     // FrmPuzzle.cpp

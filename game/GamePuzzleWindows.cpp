@@ -107,7 +107,7 @@ private:
     // main window can close it when it exits.
     void RunModal(QDialog& window)
     {
-        m_open.push_back(&window);
+        m_open.emplace_back(&window);
         window.exec();
         m_open.pop_back();
     }

@@ -2,8 +2,10 @@
 
 #include "game/ModuleState.h"
 
+#include <QFile>
 #include <QSettings>
 
+#include <cstdio>
 #include <limits>
 
 namespace qm::game {
@@ -15,6 +17,45 @@ QString TrueFalse(bool value) { return value ? QStringLiteral("TRUE") : QStringL
 // The stored words are compared exactly: "true" is not "TRUE".
 bool IsTrue(const QString& text) { return text == QLatin1String("TRUE"); }
 bool IsFalse(const QString& text) { return text == QLatin1String("FALSE"); }
+
+// Whether the file holds all that the store wrote: one line for each key
+// and a line end after the last. The store may cut its file short on a full
+// disk and still report success.
+bool HoldsWhole(const QString& path, const QSettings& written)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        return false;
+    qsizetype keyLines = 0;
+    for (const QByteArray& line : text.split('\n'))
+        keyLines += !line.trimmed().isEmpty() && !line.startsWith('[');
+    return keyLines == written.allKeys().size();
+}
+
+// Writes the settings into a copy of the file beside it, checks that the
+// copy holds them whole, and only then puts it in the file's place: a kill
+// or a full disk leaves the old file as it was.
+bool ReplaceSettingsFile(const QString& path, const WindowSettings& window)
+{
+    const QString copy = path + QStringLiteral(".new");
+    QFile::remove(copy);
+    if (QFile::exists(path) && !QFile::copy(path, copy))
+        return false;
+    bool whole = false;
+    {
+        QSettings store(copy, QSettings::IniFormat);
+        store.beginGroup(Module().SettingsSection);
+        whole = WriteSettings(store, window) && HoldsWhole(copy, store);
+    }
+    if (!whole || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(copy);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -107,7 +148,10 @@ WindowSettings ReadSettings(const QSettings& store)
     return window;
 }
 
-bool WriteSettings(const WindowSettings& window) { return WriteSettings(*OpenSettingsStore(), window); }
+bool WriteSettings(const WindowSettings& window)
+{
+    return ReplaceSettingsFile(OpenSettingsStore()->fileName(), window);
+}
 
 bool WriteSettings(QSettings& store, const WindowSettings& window)
 {

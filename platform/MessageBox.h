@@ -32,7 +32,7 @@ QM_EXPORT MessageAnswer ShowMessageBox(const MessageRequest& request);
 // Runs before any message box of the process shows, whoever shows it: the
 // game takes the start-up program's splash down there, so that the splash
 // (topmost) never covers a box. An empty function clears it.
-void SetBeforeMessageBox(std::function<void()> before);
+QM_EXPORT void SetBeforeMessageBox(std::function<void()> before);
 void BeforeMessageBox();
 
 } // namespace qm

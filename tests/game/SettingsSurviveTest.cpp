@@ -109,12 +109,9 @@ TEST_P(SettingsOnAFullDisk, FailAndKeepTheOldFile)
     EXPECT_EQ(Leftovers(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(LimitAsPartOfTheNewFile, SettingsOnAFullDisk, ::testing::Values(0.0, 0.01));
-// Known fault, to be mended: with the limit inside the settings text (not
-// in its lock file), Qt 6.4's settings store writes the file cut short at
-// the limit and reports no error (its save file drops the error of the
-// last buffered write when it commits), so the old settings are lost.
-INSTANTIATE_TEST_SUITE_P(DISABLED_LimitInsideTheText, SettingsOnAFullDisk, ::testing::Values(0.5, 0.999));
+// A limit inside the settings text catches the settings store cutting its
+// file short at the limit without reporting an error.
+INSTANTIATE_TEST_SUITE_P(LimitAsPartOfTheNewFile, SettingsOnAFullDisk, ::testing::Values(0.0, 0.01, 0.5, 0.999));
 
 } // namespace
 } // namespace qm::game
