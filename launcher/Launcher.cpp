@@ -234,7 +234,7 @@ std::optional<QString> Launcher::ReadRequired(const char* key, int bufferSize)
 }
 
 // No message is ever covered by the splash: it goes before any box shows.
-MessageAnswer Launcher::Ask(MessageRequest request)
+MessageAnswer Launcher::Ask(const MessageRequest& request)
 {
     env_.splash->Off(0);
     return env_.messageBox(request);

@@ -104,7 +104,7 @@ private:
     QString ReadString(const char* key, int bufferSize) const;
     // Reads a key that must be there; reports it when it is not.
     std::optional<QString> ReadRequired(const char* key, int bufferSize);
-    MessageAnswer Ask(MessageRequest request);
+    MessageAnswer Ask(const MessageRequest& request);
     void Log(const QString& text);
 
     LauncherEnvironment env_;

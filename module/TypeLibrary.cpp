@@ -11,7 +11,7 @@ namespace qm::module {
 
 namespace {
 
-AutoType AutoTypeOf(QByteArray typeName)
+AutoType AutoTypeOf(const QByteArray& typeName)
 {
     if (typeName == "void")
         return AutoType::Void;
