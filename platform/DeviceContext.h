@@ -1,6 +1,7 @@
 // The surface a picture is drawn onto: a window's client area or, in tests,
 // an image in memory. The picture library draws through this interface only.
 #pragma once
+#include "platform/Export.h"
 #include "platform/Geometry.h"
 #include <cstdint>
 
@@ -19,7 +20,7 @@ struct DibTransfer {
     Point source;                          // picture pixel (y from the top) drawn at destination's top-left
 };
 
-class DeviceContext {
+class QM_EXPORT DeviceContext {
 public:
     virtual ~DeviceContext() = default;
     // Copies pixels one for one; false when the device refuses the transfer.

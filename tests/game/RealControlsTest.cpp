@@ -263,7 +263,7 @@ TEST_F(RealControlsTest, OnAnEightBitDisplayThePaletteAlbumsArePlayedToTheEnd)
     EXPECT_LE(ticks, 4);
     EXPECT_EQ(Pieces(), 1);
     EXPECT_EQ(Long("lNumberOfComputerSnicks"), 3);
-    EXPECT_TRUE(W().PuzzleDone());
+    EXPECT_TRUE(W().Session().PuzzleDone());
     ASSERT_EQ(m_windows->fanFairs.size(), 1u);
     EXPECT_EQ(m_windows->fanFairs[0].statistics,
               QString("You have solved Title 1 Sub 1!\n\nYou connected 0 out of 4 pieces with %1 hints in 00:00:00.")
