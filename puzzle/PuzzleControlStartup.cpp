@@ -531,7 +531,8 @@ Rect CQvrPuzleCtrl::BlendBoxTop(const BuildSettings& s)
             }
         }
         if (y - lastReport > 50) {
-            emit CutAnotherPiece(130 + y / 50);
+            const int32_t percent = 130 + y / 50; // whole steps
+            emit CutAnotherPiece(percent);
             lastReport = y;
         }
     }

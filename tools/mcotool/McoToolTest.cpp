@@ -181,7 +181,8 @@ TEST(McoTool, DitherKeepsASmoothRampFreeOfBands)
         for (int y = 0; y < 16; ++y)
             for (int x = x0; x < x0 + 16; ++x) {
                 shown += (p.pixels[size_t(y) * 640 + x] & 31) * 8 + 4;
-                wanted += 64 + x / 10;
+                const int band = x / 10; // the gradient steps every ten pixels
+                wanted += 64 + band;
             }
         EXPECT_NEAR(shown / 256, wanted / 256, 1.0) << x0;
     }

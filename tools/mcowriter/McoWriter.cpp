@@ -138,6 +138,7 @@ BuiltLibrary AssembleLibrary(const std::vector<EncodedAlbum>& albums, const Libr
     layout.directorySize = directory.Size();
 
     std::vector<const std::string*> albumNames;
+    albumNames.reserve(albums.size());
     for (const EncodedAlbum& album : albums)
         albumNames.push_back(&album.name);
     layout.albumNames = file.AppendBytes(NameList(albumNames));

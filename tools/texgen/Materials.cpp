@@ -94,6 +94,7 @@ QImage Wood(int width, int height, quint32 seed)
 {
     const int rows = std::max(3, qRound(height / 140.0));
     std::vector<std::vector<Board>> boards;
+    boards.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r)
         boards.push_back(BoardsOfRow(r, width, seed));
     return Paint(width, height, [&](int x, int y) {
