@@ -48,7 +48,9 @@ bool ReplaceSettingsFile(const QString& path, const WindowSettings& window)
     {
         QSettings store(copy, QSettings::IniFormat);
         store.beginGroup(Module().SettingsSection);
-        whole = WriteSettings(store, window) && HoldsWhole(copy, store);
+        const bool written = WriteSettings(store, window);
+        store.endGroup(); // every section's keys count
+        whole = written && HoldsWhole(copy, store);
     }
     if (!whole || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(copy);

@@ -147,10 +147,13 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent)
     layout->addSpacing(6);
     layout->addLayout(buttons);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
-frmOptions::~frmOptions() = default;
+// The widget's own destructor hides it, which moves the focus: the watch
+// must end before this window's part of the object is gone.
+frmOptions::~frmOptions() { disconnect(m_focusWatch); }
 
 void frmOptions::CreateLevelPanel()
 {

@@ -87,6 +87,7 @@ private:
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
     int m_selected = 0;
+    QMetaObject::Connection m_focusWatch; // the application's focus changes, watched while this window lives
 };
 
 // One colour of the palette: its colour, a sunken frame while selected, and
