@@ -115,7 +115,7 @@ Launcher::Outcome Launcher::SingleInstance()
                 .toStdString(),
             "Error", MessageButtons::RetryCancel, MessageIcon::Information, MessageAnswer::Cancel
         };
-        if (Ask(std::move(question)) != MessageAnswer::Retry)
+        if (Ask(question) != MessageAnswer::Retry)
             return Outcome::Stop;
     }
 }
@@ -159,7 +159,7 @@ bool Launcher::MemoryCheck()
         return true;
     MessageRequest warning { kMemoryText, "Information", MessageButtons::OkCancel, MessageIcon::Information,
                              MessageAnswer::Cancel };
-    return Ask(std::move(warning)) == MessageAnswer::Ok;
+    return Ask(warning) == MessageAnswer::Ok;
 }
 
 bool Launcher::EnterWorkingFolder()
