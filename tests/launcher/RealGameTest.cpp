@@ -7,9 +7,12 @@
 #include "LauncherTestSupport.h"
 #include "launcher/QtLauncherEnvironment.h"
 #include "platform/port/WindowPort.h"
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTimer>
+
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -77,11 +80,27 @@ protected:
 
     QStringList Trace() const { return test::TraceTexts(lines); }
 
+    // Calls then(whether the splash went) once the launcher's trace says
+    // the splash went, or after 30 s, from the launcher's event loop.
+    void WhenSplashGoes(std::function<void(bool splashOff)> then)
+    {
+        driver.setInterval(50);
+        QObject::connect(&driver, &QTimer::timeout, [this, then = std::move(then), deadline = QDeadlineTimer(30000)] {
+            const bool splashOff = Trace().contains("SplashOff");
+            if (!splashOff && !deadline.hasExpired())
+                return;
+            driver.stop();
+            then(splashOff);
+        });
+        driver.start();
+    }
+
     QTemporaryDir dir;
     QTemporaryDir secondDir;
     QString folder;
     std::vector<std::pair<const char*, QByteArray>> saved;
     std::vector<std::string> lines;
+    QTimer driver;
     DebugLog log { [this](const std::string& line) { lines.push_back(line); } };
 };
 
@@ -91,16 +110,9 @@ TEST_F(LauncherWithRealGame, FirstPuzzleClosesTheSplashASecondLauncherRaisesTheG
     QString secondTrace;
     int dialogs = 0;
     bool splashClosedByGame = false;
-    QDeadlineTimer deadline(30000);
-    QTimer driver;
-    driver.setInterval(50);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        // The splash goes when the game says so; a message box would take
-        // it down too, but the test answers those and fails on them.
-        const bool splashOff = Trace().contains("SplashOff");
-        if (!splashOff && !deadline.hasExpired())
-            return;
-        driver.stop();
+    // The splash goes when the game says so; a message box would take it
+    // down too, but the test answers those and fails on them.
+    WhenSplashGoes([&](bool splashOff) {
         splashClosedByGame = splashOff;
         QProcess second;
         second.start(secondDir.filePath("launcher"), { "/Debug" });
@@ -119,7 +131,6 @@ TEST_F(LauncherWithRealGame, FirstPuzzleClosesTheSplashASecondLauncherRaisesTheG
             ::kill(game, SIGTERM);
         }
     });
-    driver.start();
 
     QtLauncherEnvironment real(folder + "launcher", log);
     LauncherEnvironment env = real.Environment();
@@ -168,21 +179,13 @@ TEST_F(LauncherWithRealGame, TheSplashGoesBeforeTheGamesMissingLibraryBox)
         "WinText=Quiltmark\nProgramName=QmPhotoNoLibrary\nSplashOffTime=65535\nSplashWaveFile=Splash.wav\n"
         "MegRequired=1\n");
     bool gameUpWhenSplashWent = false;
-    QDeadlineTimer deadline(30000);
-    QTimer driver;
-    driver.setInterval(50);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        const bool splashOff = Trace().contains("SplashOff");
-        if (!splashOff && !deadline.hasExpired())
-            return;
-        driver.stop();
+    WhenSplashGoes([&](bool splashOff) {
         // The game is still there, held by its box, when the splash goes.
         const std::vector<pid_t> games = GamesStartedHere();
         gameUpWhenSplashWent = splashOff && !games.empty();
         for (const pid_t game : games)
             ::kill(game, SIGTERM);
     });
-    driver.start();
 
     QtLauncherEnvironment real(folder + "launcher", log);
     LauncherEnvironment env = real.Environment();

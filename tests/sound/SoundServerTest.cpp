@@ -12,14 +12,13 @@
 #include "Wav.h"
 
 #include <QAudioDevice>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,18 +40,9 @@ constexpr uint32_t kJoin = kSoundResource | kSoundAsync | kSoundNoStop;
 constexpr uint32_t kGameAsync = kSoundNoDefault | kSoundNoWait | kSoundAsync;
 constexpr uint32_t kGameWait = kSoundNoDefault | kSoundNoWait;
 
-// Runs the event loop until done() or the hang guard runs out.
-template <typename Done> bool SpinUntil(Done done, int guardMs = 15000)
-{
-    QDeadlineTimer guard(guardMs);
-    while (!done()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
+// How long the event loop runs for a step of the server or the player
+// before the test gives up on it.
+constexpr int kGuardMs = 15000;
 
 struct Sound {
     const char* name;
@@ -158,7 +148,8 @@ protected:
                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"), QStringLiteral("-F"),
                        config });
         return server.waitForStarted(10000)
-            && SpinUntil([&] { return QFile::exists(socket) || server.state() == QProcess::NotRunning; })
+            && QTest::qWaitFor([&] { return QFile::exists(socket) || server.state() == QProcess::NotRunning; },
+                               kGuardMs)
             && server.state() == QProcess::Running;
     }
 
@@ -192,7 +183,8 @@ protected:
                          QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"), QStringLiteral("--raw"),
                          recording });
         // The monitor delivers silence as soon as the recorder is connected.
-        return recorder.waitForStarted(10000) && SpinUntil([&] { return QFileInfo(recording).size() > 4096; });
+        return recorder.waitForStarted(10000)
+            && QTest::qWaitFor([&] { return QFileInfo(recording).size() > 4096; }, kGuardMs);
     }
 
     std::vector<int16_t> Recorded() const
@@ -227,20 +219,20 @@ TEST_F(SoundServer, EverySoundOfAFinishedPuzzleIsHeardInOrder)
     // A join snap; a second join while it plays is dropped.
     ASSERT_TRUE(PlayWaveFile(Named("snap-a").path, kJoin));
     EXPECT_FALSE(PlayWaveFile(Named("snap-b").path, kJoin));
-    ASSERT_TRUE(SpinUntil([&] { return Ended(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(); }, kGuardMs));
     // The last join's snap, cut off at once by the completion tune.
     ASSERT_TRUE(PlayWaveFile(Named("snap-b").path, kJoin));
     ASSERT_TRUE(PlayWaveFile(Named("Wave003").path, kGameAsync));
-    ASSERT_TRUE(SpinUntil([&] { return Ended(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(); }, kGuardMs));
     // A join after the completion, then the closing chime, waited for.
     ASSERT_TRUE(PlayWaveFile(Named("snap-a").path, kJoin));
-    ASSERT_TRUE(SpinUntil([&] { return Ended(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Ended(); }, kGuardMs));
     ASSERT_TRUE(PlayWaveFile(Named("Stop").path, kGameWait));
     EXPECT_TRUE(Ended());
 
     // Everything played has been heard; let the recorder write it out.
     const size_t stopLength = Named("Stop").samples.size();
-    ASSERT_TRUE(SpinUntil([&] { return !WholeCopies(Recorded(), Named("Stop").samples).empty(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WholeCopies(Recorded(), Named("Stop").samples).empty(); }, kGuardMs))
         << "the closing chime never arrived whole";
     const std::vector<int16_t> heard = Recorded();
 
