@@ -56,8 +56,8 @@ void ClearMarks(const DieView& die)
 
 int64_t Area(const Rect& rc) { return int64_t(rc.right - rc.left) * (rc.bottom - rc.top); }
 
-// Grows rc to hold (x, y) the way the design does, which for a rectangle
-// that started as one pixel of the region gives its bounding box.
+// Grows rc to hold (x, y): started as one pixel of the region, the rectangle
+// ends as the region's bounding box (right and bottom exclusive).
 void Grow(Rect& rc, int32_t x, int32_t y)
 {
     if (x < rc.left)
@@ -239,7 +239,7 @@ private:
     int64_t m_count = 0;
 };
 
-// The design's fill: a depth-first walk with a work stack of 80,000 (x, y)
+// The region fill: a depth-first walk with a work stack of 80,000 (x, y)
 // pairs, neighbours visited row by row from the top left. Returns false when
 // the stack ran full; the region's unmarked pixels are then left for later
 // seeds.

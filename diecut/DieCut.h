@@ -129,7 +129,7 @@ public:
     int32_t HitTest(const CPiece* piece, Point point) const;
     void JoinPieces(CPiece* keeper, const CPiece* other, int32_t homeX, int32_t homeY);
 
-    // --- Fields in the design's order --------------------------------------
+    // --- Fields --------------------------------------------------------------
 private:
     CPiece m_sentinel; // only its links are used: pNext = top, pPrev = bottom
 public:

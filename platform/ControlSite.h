@@ -23,7 +23,7 @@ enum class CursorRole {
     Working,     // arrow with hourglass while the control moves a piece itself
 };
 
-// Flags of a wave sound, with the values of the platform the design names.
+// Flags of a wave sound, with the values the Win32 wave API gives them.
 enum SoundFlags : uint32_t {
     kSoundSync = 0x0000,
     kSoundAsync = 0x0001,     // return at once, play in the background

@@ -1,6 +1,6 @@
 // The key-state flags that come with a mouse message, and the shift flags
 // that the controls' stock mouse and key events report, with the values of
-// the platform the design names.
+// Win32 mouse messages.
 #pragma once
 #include <cstdint>
 

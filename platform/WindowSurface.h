@@ -11,7 +11,7 @@
 
 namespace qm {
 
-// System colours by their index on the platform the design names.
+// System colours by their index as Win32 numbers them (GetSysColor).
 enum class SystemColour : int {
     DarkShadow3D = 21, // the dark shadow of three-dimensional display elements
 };

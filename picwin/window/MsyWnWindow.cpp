@@ -40,7 +40,7 @@ void MsyWnWindow::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // Qt delivers a double click as press, release, double click, release: the
-// double click stands where the second press would be, as the design's
+// double click stands where the second press would be, as a Win32
 // double-click message does, so it is not also a press.
 void MsyWnWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {

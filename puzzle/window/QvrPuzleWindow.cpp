@@ -80,7 +80,7 @@ void QvrPuzleWindow::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // Qt delivers a double click as press, release, double click, release: the
-// double click stands where the second press would be, as the design's
+// double click stands where the second press would be, as a Win32
 // double-click message does. The control answers only the left one; a right
 // double click is its second right press, which does nothing itself (the
 // release that follows turns the piece over again).
