@@ -9,6 +9,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
+    // The desktop matches the windows to the menu entry (and its icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QM_APP_ID));
     // The launcher has no main window: closing a message box or the splash
     // must not end it before the game has run.
     QApplication::setQuitOnLastWindowClosed(false);
