@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The desktop files' checks, one per ctest test:
-#   check-desktop.sh CHECK SOURCE_DIR BUILD_DIR APP_ID VERSION ICON_SIZES
+#   check-desktop.sh CHECK SOURCE_DIR BUILD_DIR APP_ID VERSION
 # CHECK is entry, metainfo, manpages, install or consistency. Every check
 # prints what it found wrong and exits 1; a missing tool is a failure too
 # (scripts/bootstrap.sh installs them).
 set -uo pipefail
 
-check=$1 source_dir=$2 build_dir=$3 app_id=$4 version=$5 icon_sizes=$6
+check=$1 source_dir=$2 build_dir=$3 app_id=$4 version=$5
+# The hicolor sizes the desktops ask for most, up to the software centres' 512.
+icon_sizes=(16 22 24 32 48 64 128 256 512)
 desktop_dir=$source_dir/data/desktop
 entry=$desktop_dir/$app_id.desktop
 metainfo=$desktop_dir/$app_id.metainfo.xml
@@ -87,7 +89,7 @@ check_install() {
     share/man/man6/QmPhoto.6
     share/man/man6/quiltmark.6
   )
-  for size in ${icon_sizes//;/ }; do
+  for size in "${icon_sizes[@]}"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/$app_id.png")
   done
   local want have
@@ -95,7 +97,7 @@ check_install() {
   have=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
   [ "$want" = "$have" ] || fail "installed files differ from the expected:
 $(diff <(echo "$want") <(echo "$have"))"
-  for size in ${icon_sizes//;/ }; do
+  for size in "${icon_sizes[@]}"; do
     local png=$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png
     [ -f "$png" ] || continue
     local found
@@ -131,13 +133,14 @@ check_consistency() {
     grep -q "^\.TH .* \"Quiltmark $version\" " "$page" || fail "$page: .TH does not name Quiltmark $version"
   done
 
-  # The entry's lists end in ";"; the metadata's are elements.
+  # The entry's lists end in ";", the metadata's are one element a line:
+  # both become words each followed by a blank.
   local entry_list meta_list
-  entry_list=$(entry_value Categories | tr ';' '\n' | sed '/^$/d')
-  meta_list=$(xpath '/component/categories/category/text()' | sed '/^$/d')
+  entry_list=$(entry_value Categories | tr ';' ' ')
+  meta_list=$(xpath '/component/categories/category/text()' | tr '\n' ' ')
   [ "$entry_list" = "$meta_list" ] || fail "categories differ: entry [$entry_list], metadata [$meta_list]"
-  entry_list=$(entry_value Keywords | tr ';' '\n' | sed '/^$/d')
-  meta_list=$(xpath '/component/keywords/keyword/text()' | sed '/^$/d')
+  entry_list=$(entry_value Keywords | tr ';' ' ')
+  meta_list=$(xpath '/component/keywords/keyword/text()' | tr '\n' ' ')
   [ "$entry_list" = "$meta_list" ] || fail "keywords differ: entry [$entry_list], metadata [$meta_list]"
 }
 
