@@ -46,8 +46,8 @@ check_entry() {
   silent desktop-file-validate "$entry"
 }
 
-# Infos and pedantic notes are listed in data/desktop/README; a new one, a
-# warning or an error fails.
+# The infos and pedantic notes kept are listed in data/desktop/README.md;
+# a new one, a warning or an error fails.
 check_metainfo() {
   need appstreamcli
   local output status
