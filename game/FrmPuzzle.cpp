@@ -49,7 +49,9 @@ FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPuzzle"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/qmphoto/icon.png")));
+    // The installed icon of the menu entry; the build's own while the game
+    // runs from the build tree.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(QM_APP_ID), QIcon(QStringLiteral(":/qmphoto/icon.png"))));
     setMinimumSize(300, 150);
     CreateControls();
     CreateMenus();

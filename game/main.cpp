@@ -46,6 +46,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setOrganizationName(QStringLiteral("Quiltmark"));
+    // The desktop matches the windows to the menu entry (and its icon) by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QM_APP_ID));
     qm::InstallQtMessageBoxHandler();
 
     qm::game::GameEnvironment env = qm::game::DefaultEnvironment(QApplication::arguments());

@@ -11,6 +11,7 @@ packages=(
   xvfb x11-apps imagemagick xdotool openbox
   pulseaudio pulseaudio-utils
   fonts-dejavu-core
+  desktop-file-utils appstream librsvg2-bin libxml2-utils man-db groff-base mandoc
 )
 
 missing=()
