@@ -84,7 +84,7 @@ echo "== the game"
 # A game that cannot find its files stops at a message box: the time limit
 # ends that wait.
 status=0
-QUILTMARK_REPORT_START=quit timeout 120 "$game" 2>"$work/game.err" || status=$?
+QUILTMARK_REPORT_START=quit timeout 60 "$game" 2>"$work/game.err" || status=$?
 cat "$work/game.err" >&2
 [ "$status" -eq 0 ] || fail "the game ended with $status"
 grep -q "^first puzzle on the table" "$work/game.err" || fail "the game put no puzzle on the table"
