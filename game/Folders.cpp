@@ -14,6 +14,11 @@ QString WithTrailingSeparator(QString folder)
     return folder;
 }
 
+bool HoldsPictureLibrary(const QString& folder)
+{
+    return !QDir(folder).entryList({ QStringLiteral("*.MCO") }, QDir::Files | QDir::Readable).isEmpty();
+}
+
 } // namespace
 
 QString sGetWindowsDirectory()
@@ -25,5 +30,13 @@ QString sGetWindowsDirectory()
 }
 
 QString sGetTempDirectory() { return WithTrailingSeparator(QDir::tempPath()); }
+
+QString GameFilesFolder(const QString& programFolder, const QString& dataFromProgram)
+{
+    if (HoldsPictureLibrary(programFolder))
+        return programFolder;
+    const QString installed = QDir::cleanPath(programFolder + QLatin1Char('/') + dataFromProgram);
+    return HoldsPictureLibrary(installed) ? installed : programFolder;
+}
 
 } // namespace qm::game

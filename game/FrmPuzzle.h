@@ -47,7 +47,9 @@ class HelpWindow;
 
 // What the main window needs from its surroundings; tests give their own.
 struct GameEnvironment {
-    QString programPath; // the program's folder
+    // The folder of the program's files: the program's own folder, or the
+    // data folder of an installed tree (GameFilesFolder).
+    QString programPath;
     QString commandLine; // the arguments, joined by blanks
     // Creates a control by ProgID ("HGPUZZL.QvrPuzleCtrl.1", "HGPUZZL.SuperCtrl.1").
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl;

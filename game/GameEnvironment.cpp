@@ -1,6 +1,7 @@
 // The surroundings of the real program: the controls of the control module,
 // the start-up program's splash reached through the window port, the
 // player's data folder and the game's windows.
+#include "game/Folders.h"
 #include "game/FrmPuzzle.h"
 #include "game/GamePuzzleWindows.h"
 
@@ -31,7 +32,7 @@ int64_t SteadySeconds()
 GameEnvironment DefaultEnvironment(const QStringList& arguments)
 {
     GameEnvironment env;
-    env.programPath = QCoreApplication::applicationDirPath();
+    env.programPath = GameFilesFolder(QCoreApplication::applicationDirPath(), QStringLiteral(QM_DATA_FROM_GAME));
     env.commandLine = arguments.mid(1).join(QLatin1Char(' '));
     env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
     env.createControlWindow = [](QObject& control, QWidget* parent) {

@@ -35,6 +35,16 @@ std::optional<QString> IniFileName(const QString& launcherPath)
     return LauncherFolder(launcherPath) + base + QStringLiteral(".ini");
 }
 
+std::optional<QString> ConfigurationFile(const QString& launcherPath, const QString& dataFromLauncher)
+{
+    const std::optional<QString> beside = IniFileName(launcherPath);
+    if (!beside || QFileInfo::exists(*beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(LauncherFolder(launcherPath) + dataFromLauncher + u'/' + QFileInfo(*beside).fileName());
+    return QFileInfo::exists(installed) ? installed : beside;
+}
+
 QString SplashWavePath(const QString& value, const QString& launcherFolder)
 {
     if (value.isEmpty() || QDir::isAbsolutePath(value))

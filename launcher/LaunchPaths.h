@@ -1,9 +1,11 @@
 // The file and folder rules of the launcher: where its INI file is, where the
 // splash sound and the game are found, and what the game is given.
 //
-// The launcher runs from its own folder (dist/), and every relative name in
-// its INI file is taken from there. A Windows drive letter becomes, here, an
-// absolute path: a value that starts with "/" is used as it stands.
+// The launcher's INI file sits beside it (in the build's dist/), or, in an
+// installed tree, in the data folder with the game's other files. Every
+// relative name in the INI file is taken from the INI file's own folder. A
+// Windows drive letter becomes, here, an absolute path: a value that starts
+// with "/" is used as it stands.
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,13 @@ QString LauncherFolder(const QString& launcherPath);
 // The launcher's file name with its extension replaced by ".ini" (added when
 // it has none); nullopt for a name of 2 characters or less.
 std::optional<QString> IniFileName(const QString& launcherPath);
+
+// The INI file the launcher reads: IniFileName when that file is there;
+// otherwise the file of that name in the data folder reached from the
+// launcher's folder by dataFromLauncher ("../share/quiltmark" when installed)
+// when that one is there; otherwise IniFileName (which the missing-file
+// message names). nullopt as IniFileName.
+std::optional<QString> ConfigurationFile(const QString& launcherPath, const QString& dataFromLauncher);
 
 // "SplashWaveFile": an absolute value as it stands; otherwise its own folder
 // part is dropped and the launcher's folder put before its file name, so a

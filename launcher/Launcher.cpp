@@ -83,11 +83,11 @@ bool Launcher::ColourCheck()
 
 bool Launcher::ReadConfiguration()
 {
-    const std::optional<QString> ini = IniFileName(env_.launcherPath);
+    const std::optional<QString> ini = ConfigurationFile(env_.launcherPath, QStringLiteral(QM_DATA_FROM_LAUNCHER));
     if (!ini)
         return false;
-    launcherFolder_ = LauncherFolder(env_.launcherPath);
     iniPath_ = *ini;
+    filesFolder_ = LauncherFolder(iniPath_);
     std::optional<ProfileFile> profile = ProfileFile::Load(iniPath_);
     if (!profile) {
         Ask(Information(QStringLiteral("Failed to find configuration file: %1").arg(iniPath_), "GetIniFileName"));
@@ -167,7 +167,7 @@ bool Launcher::EnterWorkingFolder()
     const std::optional<QString> programName = ReadRequired("ProgramName", kProgramNameSize);
     if (!programName)
         return false;
-    const QString folder = GameWorkingFolder(*programName, launcherFolder_);
+    const QString folder = GameWorkingFolder(*programName, filesFolder_);
     if (env_.setCurrentFolder(folder))
         return true;
     Ask({ QStringLiteral("Could not set cwd to %1").arg(folder).toStdString(),
@@ -183,7 +183,7 @@ uint32_t Launcher::ShowSplash()
     Log(QStringLiteral("SplashOn"));
     const uint32_t handle = env_.splash->Show();
     if (const std::optional<QString> wave = ReadRequired("SplashWaveFile", kSplashWaveFileSize))
-        env_.playSound(SplashWavePath(*wave, launcherFolder_));
+        env_.playSound(SplashWavePath(*wave, filesFolder_));
     Log(QStringLiteral("SplashOn Exit"));
     return handle;
 }
@@ -191,10 +191,10 @@ uint32_t Launcher::ShowSplash()
 void Launcher::RunGame(uint32_t splashHandle)
 {
     const QString programName = ReadString("ProgramName", kProgramNameSize);
-    const QString program = GameProgramPath(programName, launcherFolder_);
+    const QString program = GameProgramPath(programName, filesFolder_);
     const QStringList arguments = GameArguments(splashHandle);
     Log(QStringLiteral("WinExec"));
-    if (!env_.game->Start(program, arguments, GameWorkingFolder(programName, launcherFolder_))) {
+    if (!env_.game->Start(program, arguments, GameWorkingFolder(programName, filesFolder_))) {
         Ask({ QStringLiteral("Failed to Create Process %1\n").arg(GameCommandLine(program, arguments)).toStdString(),
               "WinExecAndWait",
               MessageButtons::Ok,

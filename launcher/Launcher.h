@@ -108,7 +108,9 @@ private:
     void Log(const QString& text);
 
     LauncherEnvironment env_;
-    QString launcherFolder_;
+    // The INI file's folder, from which its relative names are taken: the
+    // launcher's own folder, or the data folder of an installed tree.
+    QString filesFolder_;
     QString iniPath_;
     ProfileFile profile_;
 };

@@ -1,13 +1,16 @@
 // The game's utility module: settings with their stored forms and defaults,
 // the error report and the error guard, colour conversions, description
-// fields, random numbers and the small window helpers.
+// fields, random numbers, the small window helpers and the game's folders.
 #include "game/QmUtilities.h"
 #include "game/ErrorGuard.h"
+#include "game/Folders.h"
 
 #include "QtTestApp.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -580,6 +583,42 @@ TEST(Sounds, SilentWithoutACheckedSoundsItemOrFile)
     EXPECT_FALSE(PlayWave(QStringLiteral("Stop.wav"), WaveMode::Wait)); // no such file
     ResetModule();
 }
+
+// The game's files are in its own folder (the build's dist/) or, installed,
+// in the data folder beside its private folder: lib/quiltmark/ and
+// share/quiltmark/ under one prefix.
+struct FilesFolderCase {
+    const char* name;
+    bool libraryBesideProgram;
+    bool libraryInDataFolder;
+    const char* expected; // "program" or "data"
+};
+
+class GameFilesFolderTest : public ::testing::TestWithParam<FilesFolderCase> {};
+
+TEST_P(GameFilesFolderTest, PrefersTheProgramsFolderThenTheInstalledDataFolder)
+{
+    const FilesFolderCase& c = GetParam();
+    QTemporaryDir prefix;
+    const QString program = prefix.path() + QStringLiteral("/lib/quiltmark");
+    const QString data = prefix.path() + QStringLiteral("/share/quiltmark");
+    ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(data));
+    for (const auto& [holds, folder] : { std::pair { c.libraryBesideProgram, program }, { c.libraryInDataFolder, data } }) {
+        QFile library(folder + QStringLiteral("/Quiltmark.MCO"));
+        ASSERT_TRUE(!holds || library.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(GameFilesFolder(program, QStringLiteral("../../share/quiltmark")),
+              std::string_view(c.expected) == "data" ? data : program);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, GameFilesFolderTest,
+                         ::testing::Values(FilesFolderCase { "Dist", true, false, "program" },
+                                           FilesFolderCase { "BothPreferTheProgramsOwn", true, true, "program" },
+                                           FilesFolderCase { "Installed", false, true, "data" },
+                                           FilesFolderCase { "NeitherNamesTheProgramsFolder", false, false, "program" }),
+                         [](const ::testing::TestParamInfo<FilesFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace qm::game

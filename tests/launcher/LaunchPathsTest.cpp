@@ -2,7 +2,10 @@
 #include "QtPrinters.h"
 #include "launcher/DebugLog.h"
 #include "launcher/Probes.h"
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +26,42 @@ TEST(IniFileName, GivesUpOnANameOfTwoCharactersOrLess)
     EXPECT_FALSE(IniFileName("/a").has_value());
     EXPECT_TRUE(IniFileName("/ab").has_value());
 }
+
+// The INI file beside the launcher wins; an installed launcher (bin/) reads
+// the one in the data folder (share/quiltmark/); with neither, the one beside
+// it is named.
+struct ConfigurationCase {
+    const char* name;
+    bool beside;
+    bool installed;
+    const char* expected; // under the prefix
+};
+
+class ConfigurationFileTest : public testing::TestWithParam<ConfigurationCase> {};
+
+TEST_P(ConfigurationFileTest, BesideTheLauncherThenInTheInstalledDataFolder)
+{
+    const ConfigurationCase& c = GetParam();
+    QTemporaryDir prefix;
+    const QString root = QDir(prefix.path()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(root + "/bin") && QDir().mkpath(root + "/share/quiltmark"));
+    for (const auto& [wanted, file] : { std::pair { c.beside, root + "/bin/quiltmark.ini" },
+                                        { c.installed, root + "/share/quiltmark/quiltmark.ini" } }) {
+        QFile ini(file);
+        ASSERT_TRUE(!wanted || ini.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(ConfigurationFile(root + "/bin/quiltmark", "../share/quiltmark").value(), root + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trees, ConfigurationFileTest,
+    testing::Values(ConfigurationCase { "Dist", true, false, "/bin/quiltmark.ini" },
+                    ConfigurationCase { "BothPreferTheOneBeside", true, true, "/bin/quiltmark.ini" },
+                    ConfigurationCase { "Installed", false, true, "/share/quiltmark/quiltmark.ini" },
+                    ConfigurationCase { "NeitherNamesTheOneBeside", false, false, "/bin/quiltmark.ini" }),
+    [](const testing::TestParamInfo<ConfigurationCase>& info) { return std::string(info.param.name); });
+
+TEST(ConfigurationFile, GivesUpAsIniFileName) { EXPECT_FALSE(ConfigurationFile("/a", "../share/q").has_value()); }
 
 struct WaveCase {
     const char* value;

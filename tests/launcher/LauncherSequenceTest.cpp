@@ -485,6 +485,23 @@ TEST_F(LauncherSequence, AbsoluteProgramNameRunsFromItsOwnFolder)
     EXPECT_TRUE(Happened("sound /usr/share/q/Splash.wav"));
 }
 
+// Installed, the launcher is bin/quiltmark and its INI file, with the splash
+// sound, is in the data folder: relative names start from there.
+TEST_F(LauncherSequence, InstalledLauncherTakesRelativeNamesFromItsIniFilesFolder)
+{
+    const QString data = folder + "share/quiltmark/";
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(folder + "bin"));
+    LauncherEnvironment env = Environment();
+    env.launcherPath = folder + "bin/quiltmark";
+    WriteIni("ApplicationName=Quiltmark\nProgramName=../../lib/quiltmark/QmPhoto\nSplashWaveFile=Splash.wav\n");
+    ASSERT_TRUE(QFile::rename(folder + "launcher.ini", data + "quiltmark.ini"));
+    EXPECT_EQ(Launcher(env).Run({}), 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(game.program, data + "../../lib/quiltmark/QmPhoto");
+    EXPECT_EQ(game.folder, data);
+    EXPECT_TRUE(Happened("sound " + data.toStdString() + "Splash.wav"));
+}
+
 struct SplashOffCase {
     const char* name;
     const char* value;    // nullptr: key absent
