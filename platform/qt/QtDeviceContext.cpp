@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace qm {
 
@@ -52,6 +53,25 @@ void WidenRow(const DibTransfer& t, const uint8_t* row, int32_t x, int32_t count
     }
 }
 
+// Widens the pixels of one DIB row at the given columns into out.
+void SampleRow(const DibTransfer& t, const uint8_t* row, const int32_t* columns, int32_t count, const uint32_t* lookup8,
+               uint32_t* out)
+{
+    if (t.bitCount == 8) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = lookup8[row[columns[i]]];
+        return;
+    }
+    const auto* in = reinterpret_cast<const uint16_t*>(row);
+    if (t.is565) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = Widen565(in[columns[i]]);
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = Widen555(in[columns[i]]);
+    }
+}
+
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 } // namespace
@@ -60,7 +80,10 @@ uint32_t Rgb32Of555(uint16_t p) { return Widen555(p); }
 
 uint32_t Rgb32Of565(uint16_t p) { return Widen565(p); }
 
-QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip) : m_painter(painter), m_clip(clip) {}
+QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip, ViewScale scale)
+    : m_painter(painter), m_clip(clip), m_scale(scale)
+{
+}
 
 bool QtDeviceContext::DrawDib(const DibTransfer& t)
 {
@@ -79,7 +102,7 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
         return true;
     const int32_t dx = t.destination.left - t.source.x;
     const int32_t dy = t.destination.top - t.source.y;
-    const QRect target = ToQRect(wanted.Offset(dx, dy)).intersected(m_clip);
+    const QRect target = ToQRect(m_scale.ToWindow(wanted.Offset(dx, dy))).intersected(m_clip);
     if (target.isEmpty())
         return true;
 
@@ -90,14 +113,33 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
 
     const auto* bits = static_cast<const uint8_t*>(t.bits);
     const int64_t rowBytes = RowBytes(t.width, t.bitCount);
-    const int32_t sourceX = target.left() - dx;
-    // Widens picture rows [top, top + count) of the target into out.
+    const int32_t sourceX = m_scale.ToControl(target.left()) - dx;
+    // Scaled, the picture column each device column shows.
+    std::vector<int32_t> columns;
+    if (!m_scale.IsIdentity()) {
+        columns.resize(size_t(target.width()));
+        for (int32_t i = 0; i < target.width(); ++i)
+            columns[size_t(i)] = m_scale.ToControl(target.left() + i) - dx;
+    }
+    // Widens the device rows [top, top + count) of the target into out. A
+    // row that shows the same picture row as the one above (enlarged) is a
+    // copy of it.
     auto widen = [&](int32_t top, int32_t count, uint8_t* out, qsizetype outStride) {
+        int64_t previous = -1;
         for (int32_t i = 0; i < count; ++i) {
-            const int32_t y = top + i - dy; // picture row, from the top
+            const int32_t y = m_scale.ToControl(top + i) - dy; // picture row, from the top
             const int64_t memoryRow = bottomUp ? rows - 1 - y : y;
-            WidenRow(t, bits + memoryRow * rowBytes, sourceX, target.width(), lookup8.data(),
-                     reinterpret_cast<uint32_t*>(out + i * outStride));
+            auto* outRow = reinterpret_cast<uint32_t*>(out + i * outStride);
+            if (memoryRow == previous) {
+                std::memcpy(outRow, out + (i - 1) * outStride, size_t(target.width()) * 4);
+                continue;
+            }
+            previous = memoryRow;
+            const uint8_t* row = bits + memoryRow * rowBytes;
+            if (columns.empty())
+                WidenRow(t, row, sourceX, target.width(), lookup8.data(), outRow);
+            else
+                SampleRow(t, row, columns.data(), target.width(), lookup8.data(), outRow);
         }
     };
 
@@ -159,7 +201,7 @@ void QtDeviceContext::FillRect(const Rect& rect, SystemColour colour)
         fill = QGuiApplication::palette().color(QPalette::Shadow);
         break;
     }
-    const QRect target = ToQRect(rect).intersected(m_clip);
+    const QRect target = ToQRect(m_scale.ToWindow(rect)).intersected(m_clip);
     if (target.isEmpty())
         return;
     m_painter.fillRect(target, fill);
