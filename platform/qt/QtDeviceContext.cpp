@@ -53,23 +53,48 @@ void WidenRow(const DibTransfer& t, const uint8_t* row, int32_t x, int32_t count
     }
 }
 
-// Widens the pixels of one DIB row at the given columns into out.
+// Widens every step-th pixel of a row (a whole-number shrink: 50 %, 25 %),
+// with the step known to the compiler so that the loop is vector code.
+template <int Step, typename Widen> void WidenEvery(const uint16_t* in, int32_t count, uint32_t* out, Widen widen)
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = widen(in[i * Step]);
+}
+
+// Widens the pixels of one DIB row at the given columns (in ascending
+// order) into out. Other than every second or fourth pixel, the span the
+// columns cover is widened once into scratch and its pixels picked from
+// there: each picture pixel is widened once however often it shows.
 void SampleRow(const DibTransfer& t, const uint8_t* row, const int32_t* columns, int32_t count, const uint32_t* lookup8,
-               uint32_t* out)
+               std::vector<uint32_t>& scratch, uint32_t* out)
 {
     if (t.bitCount == 8) {
         for (int32_t i = 0; i < count; ++i)
             out[i] = lookup8[row[columns[i]]];
         return;
     }
-    const auto* in = reinterpret_cast<const uint16_t*>(row);
-    if (t.is565) {
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = Widen565(in[columns[i]]);
-    } else {
-        for (int32_t i = 0; i < count; ++i)
-            out[i] = Widen555(in[columns[i]]);
+    const int32_t first = columns[0];
+    const int32_t span = columns[count - 1] - first + 1;
+    const int32_t step = count > 1 ? columns[1] - first : 0;
+    // Columns of a whole-number shrink lie evenly apart.
+    if (count > 1 && span == step * (count - 1) + 1 && (step == 2 || step == 4)) {
+        const auto* in = reinterpret_cast<const uint16_t*>(row) + first;
+        const auto every = [&](auto widenPixel) {
+            if (step == 2)
+                WidenEvery<2>(in, count, out, widenPixel);
+            else
+                WidenEvery<4>(in, count, out, widenPixel);
+        };
+        if (t.is565)
+            every([](uint32_t p) { return Widen565(p); });
+        else
+            every([](uint32_t p) { return Widen555(p); });
+        return;
     }
+    scratch.resize(size_t(span));
+    WidenRow(t, row, first, span, lookup8, scratch.data());
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = scratch[size_t(columns[i] - first)];
 }
 
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
@@ -116,6 +141,7 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
     const int32_t sourceX = m_scale.ToControl(target.left()) - dx;
     // Scaled, the picture column each device column shows.
     std::vector<int32_t> columns;
+    std::vector<uint32_t> scratch;
     if (!m_scale.IsIdentity()) {
         columns.resize(size_t(target.width()));
         for (int32_t i = 0; i < target.width(); ++i)
@@ -139,7 +165,7 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
             if (columns.empty())
                 WidenRow(t, row, sourceX, target.width(), lookup8.data(), outRow);
             else
-                SampleRow(t, row, columns.data(), target.width(), lookup8.data(), outRow);
+                SampleRow(t, row, columns.data(), target.width(), lookup8.data(), scratch, outRow);
         }
     };
 
