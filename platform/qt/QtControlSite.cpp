@@ -12,6 +12,17 @@
 
 namespace qm {
 
+namespace {
+
+// Gives the window the size the control asked for, scaled.
+void ResizeToScaled(QWidget* window, QSize requested, ViewScale scale)
+{
+    if (window)
+        window->resize(scale.ToWindow(requested.width()), scale.ToWindow(requested.height()));
+}
+
+} // namespace
+
 int32_t PackedDisplaySize(int32_t width, int32_t height)
 {
     return int32_t(uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16));
@@ -55,8 +66,9 @@ void QtControlSite::Refresh(const Rect* rect)
     if (rect) {
         const Rect shown = m_scale.ToWindow(*rect);
         m_window->repaint(QRect(shown.left, shown.top, shown.Width(), shown.Height()));
-    } else
+    } else {
         m_window->repaint();
+    }
 }
 
 Rect QtControlSite::VisibleRect() const
@@ -139,8 +151,7 @@ void QtControlSite::DispatchPendingMessages()
 void QtControlSite::RequestSize(int32_t width, int32_t height)
 {
     m_requested = QSize(std::max(0, width), std::max(0, height));
-    if (m_window)
-        m_window->resize(m_scale.ToWindow(m_requested.width()), m_scale.ToWindow(m_requested.height()));
+    ResizeToScaled(m_window, m_requested, m_scale);
 }
 
 void QtControlSite::SetScale(ViewScale scale)
@@ -148,8 +159,8 @@ void QtControlSite::SetScale(ViewScale scale)
     if (scale == m_scale)
         return;
     m_scale = scale;
-    if (m_window && !m_requested.isEmpty())
-        m_window->resize(m_scale.ToWindow(m_requested.width()), m_scale.ToWindow(m_requested.height()));
+    if (!m_requested.isEmpty())
+        ResizeToScaled(m_window, m_requested, m_scale);
 }
 
 void QtControlSite::RealizePalette(const Palette*)
