@@ -6,6 +6,9 @@
 //  - a full repaint of the 1900 x 1000 table through the window, side by
 //    side with a plain widget of the same size whose paint is one
 //    QPainter::drawImage of a 32-bit QImage (the floor);
+//  - a full repaint of a 950 x 500 window in a form of that size showing
+//    the 1900 x 1000 table zoomed to 50 %, 100 % and 150 % (at 50 % the
+//    window shows the whole table, four times the pixels it shows at 100 %);
 //  - the memory a window holding a 300-piece puzzle of 800 x 600 on a
 //    1900 x 1000 table takes: the heap grown by building it and painting it
 //    once (the window's backing store, the scene, the pictures, the pile).
@@ -62,9 +65,10 @@ const test::TempLibrary& Library()
     return library;
 }
 
-// A puzzle on the table in a shown top-level window of the table's size.
+// A puzzle on the table in a shown window of the table's size: a top-level
+// one, or one in the given form, which shows part of it.
 struct TableOnScreen {
-    explicit TableOnScreen(int album) : host((App(), Library().Path()))
+    explicit TableOnScreen(int album, QWidget* form = nullptr) : host((App(), Library().Path())), window(control, form)
     {
         setenv("QUILTMARK_DISPLAY", "555", 1);
         control.SetRandom(MakeSeededDieRandom(11));
@@ -82,13 +86,15 @@ struct TableOnScreen {
         control.setLShowBoxTop(0);
         window.resize(kTableWidth, kTableHeight);
         window.show();
+        if (form)
+            form->show();
         QCoreApplication::processEvents();
         control.setLStartUp(1);
         QCoreApplication::processEvents();
     }
     Host host;
     CQvrPuzleCtrl control;
-    QvrPuzleWindow window { control };
+    QvrPuzleWindow window;
 };
 
 // Counts the paints a window gets, to show that the measured moves paint.
@@ -156,6 +162,31 @@ void BM_FullRepaintOfTheWindow(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTableWidth * kTableHeight);
 }
 
+// The same 950 x 500 pixels of the screen repainted at every zoom.
+void BM_FullRepaintZoomed(benchmark::State& state)
+{
+    App();
+    QWidget form;
+    form.resize(kTableWidth / 2, kTableHeight / 2);
+    TableOnScreen table(0, &form);
+    if (!table.control.IsLoaded()) {
+        state.SkipWithError("no puzzle");
+        return;
+    }
+    table.window.SetZoomPercent(int(state.range(0)));
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    table.window.installEventFilter(&counter);
+    for (auto _ : state)
+        table.control.Refresh(nullptr);
+    table.window.removeEventFilter(&counter);
+    const Rect view = table.control.View();
+    state.counters["view_w"] = view.Width();
+    state.counters["view_h"] = view.Height();
+    state.counters["paints_per_repaint"] = double(counter.paints) / double(std::max<int64_t>(state.iterations(), 1));
+    state.SetItemsProcessed(state.iterations() * (kTableWidth / 2) * (kTableHeight / 2));
+}
+
 // The floor: a widget of the same size painting a 32-bit picture as it is.
 class ImageWidget final : public QWidget {
 public:
@@ -220,5 +251,6 @@ void BM_MemoryOf300PieceWindow(benchmark::State& state)
 BENCHMARK(BM_DragMoveOnTheWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintOfDrawImageRgb32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRepaintOfTheWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintZoomed)->Arg(100)->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryOf300PieceWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

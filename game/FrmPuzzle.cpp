@@ -55,6 +55,7 @@ FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
     setMinimumSize(300, 150);
     CreateControls();
     CreateMenus();
+    CreateViewItems();
     // Until the first puzzle closes it, the splash (topmost) would cover any
     // message box: a missing library, an error report.
     SetBeforeMessageBox([this] { m_session.CloseSplash(); });

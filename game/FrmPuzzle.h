@@ -102,6 +102,11 @@ public:
     QLabel* LabTime() const { return m_labTime; }
     QLabel* LabLevel() const { return m_labLevel; }
     QLabel* LabMessage() const { return m_labMessage; }
+    QLabel* LabProgress() const { return m_labProgress; }
+    // Zoom In, Zoom Out, Actual Size, Zoom to Fit Window (Options menu).
+    QAction* ZoomItem(int i) const { return m_zoomItems[size_t(i)]; }
+    // The table window's zoom in percent (100 without a zooming window).
+    int ZoomPercent() const;
     QPushButton* CmdResume() const { return m_cmdResume; }
     QWidget* PicQXWStopSolving() const { return m_picQXWStopSolving; }
     QPushButton* CmdQXWStopSolving() const { return m_cmdQXWStopSolving; }
@@ -201,6 +206,10 @@ private:
     void ShowHelp(const QString& file, int command, int context);
     bool Timer1Step(const std::function<void()>& statement);
 
+    // FrmPuzzleView.cpp
+    void CreateViewItems();
+    void ShowProgress();
+
     // FrmPuzzleBoxTop.cpp
     void BoxTopZoomIn();
     void BoxTopZoomOut();
@@ -234,6 +243,7 @@ private:
     QLabel* m_labTime = nullptr;
     QLabel* m_labLevel = nullptr;
     QLabel* m_labMessage = nullptr;
+    QLabel* m_labProgress = nullptr;
     QTimer* m_timer1 = nullptr;
     HelpWindow* m_help = nullptr;
 
@@ -247,6 +257,7 @@ private:
     std::array<QAction*, 9> m_mnuoptionsitem {};
     QMenu* m_mnuHelp = nullptr;
     std::array<QAction*, 4> m_mnuHelpItem {};
+    std::array<QAction*, 4> m_zoomItems {};
 
     // Private state.
     bool m_placingPiece = false;

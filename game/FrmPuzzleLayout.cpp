@@ -155,7 +155,11 @@ void FrmPuzzle::FitStatusBar()
     const int levelW = m_labLevel->sizeHint().width();
     const int levelX = std::min(timeX, w) - 4 - levelW;
     m_labLevel->setGeometry(levelX, 0, levelW, h);
-    m_labMessage->setGeometry(4, 0, std::max(0, levelX - 8 - 4), h);
+    // The progress stands left of the level, the message ends left of it.
+    const int progressW = m_labProgress->text().isEmpty() ? 0 : m_labProgress->sizeHint().width() + 8;
+    const int progressX = levelX - progressW;
+    m_labProgress->setGeometry(progressX, 0, std::max(0, progressW - 8), h);
+    m_labMessage->setGeometry(4, 0, std::max(0, progressX - 8 - 4), h);
 }
 
 bool FrmPuzzle::eventFilter(QObject* watched, QEvent* event)

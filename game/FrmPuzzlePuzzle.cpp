@@ -35,7 +35,13 @@ void FrmPuzzle::ShowTime(const QString& text) { m_labTime->setText(text); }
 
 QString FrmPuzzle::TimeShown() const { return m_labTime->text(); }
 
-void FrmPuzzle::tmrClock_Timer() { m_session.ClockTick(); }
+// The clock's tick also shows the progress, so that every join (and every
+// new, restored or reassembled puzzle) shows within a tick.
+void FrmPuzzle::tmrClock_Timer()
+{
+    m_session.ClockTick();
+    ShowProgress();
+}
 
 // --- The table --------------------------------------------------------------------------
 

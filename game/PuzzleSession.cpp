@@ -395,6 +395,21 @@ void PuzzleSession::ClockTick()
 
 // --- Completion and progress -------------------------------------------------------------------
 
+QString PuzzleSession::ProgressText(int32_t original, int32_t remaining)
+{
+    if (original <= 0 || remaining <= 0 || remaining > original)
+        return {};
+    const int32_t joins = original - remaining;
+    return QStringLiteral("%1 of %2 placed").arg(joins == 0 ? 0 : joins + 1).arg(original);
+}
+
+QString PuzzleSession::ProgressText() const
+{
+    if (!m_puzzle)
+        return {};
+    return ProgressText(m_puzzle.OriginalNumberOfPieces(), m_puzzle.NumberOfPieces());
+}
+
 void PuzzleSession::CompletedSide(bool topSide)
 {
     m_puzzle.RefreshWindow();

@@ -83,6 +83,14 @@ public:
     // at most 100 days.
     static QString FormatClock(int32_t seconds);
 
+    // How far a puzzle of `original` pieces is with `remaining` groups left:
+    // "P of N placed", where P counts every piece joined to another, as the
+    // statistics count joins (each join places one piece, the first two), so
+    // 0 at the start and N when done; empty without a puzzle.
+    static QString ProgressText(int32_t original, int32_t remaining);
+    // The progress of the puzzle on the table.
+    QString ProgressText() const;
+
     int32_t CurrentSeconds = 0;
     int32_t SecondsUsed = 0;
     int32_t SaveTableX = 0;

@@ -291,6 +291,8 @@ public:
         nScrollY = p.y;
     }
     Rect View() const { return rcView; }
+    // The last mouse position a handler was given, in view coordinates.
+    Point LastMouse() const { return ptLastMouse; }
     int32_t BitmapType() const { return nBitmapType; }
     int EdgeMode(bool held) const;
     uint16_t EdgeLight() const { return clrEdgeLight; }

@@ -12,6 +12,17 @@
 
 namespace qm {
 
+namespace {
+
+// Gives the window the size the control asked for, scaled.
+void ResizeToScaled(QWidget* window, QSize requested, ViewScale scale)
+{
+    if (window)
+        window->resize(scale.ToWindow(requested.width()), scale.ToWindow(requested.height()));
+}
+
+} // namespace
+
 int32_t PackedDisplaySize(int32_t width, int32_t height)
 {
     return int32_t(uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16));
@@ -52,10 +63,12 @@ void QtControlSite::Refresh(const Rect* rect)
         return;
     ++m_refreshDepth;
     const auto done = qScopeGuard([this] { --m_refreshDepth; });
-    if (rect)
-        m_window->repaint(QRect(rect->left, rect->top, rect->Width(), rect->Height()));
-    else
+    if (rect) {
+        const Rect shown = m_scale.ToWindow(*rect);
+        m_window->repaint(QRect(shown.left, shown.top, shown.Width(), shown.Height()));
+    } else {
         m_window->repaint();
+    }
 }
 
 Rect QtControlSite::VisibleRect() const
@@ -66,7 +79,17 @@ Rect QtControlSite::VisibleRect() const
     const QRect shown = m_window->parentWidget() ? own.intersected(m_window->parentWidget()->rect()) : own;
     if (shown.isEmpty())
         return { own.left(), own.top(), own.left(), own.top() };
-    return { shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1 };
+    return { shown.left(), shown.top(), shown.left() + ViewLength(shown.width(), m_requested.width()),
+             shown.top() + ViewLength(shown.height(), m_requested.height()) };
+}
+
+// The control pixels that shown window pixels cover. A shrunk view skips
+// some control pixels; one that shows every window pixel of the size the
+// control asked for shows all of that size.
+int32_t QtControlSite::ViewLength(int32_t shown, int32_t requested) const
+{
+    const int32_t covered = shown > 0 ? m_scale.ToControl(shown - 1) + 1 : 0;
+    return shown >= m_scale.ToWindow(requested) ? std::max(covered, requested) : covered;
 }
 
 void QtControlSite::SetCapture()
@@ -127,8 +150,17 @@ void QtControlSite::DispatchPendingMessages()
 
 void QtControlSite::RequestSize(int32_t width, int32_t height)
 {
-    if (m_window)
-        m_window->resize(std::max(0, width), std::max(0, height));
+    m_requested = QSize(std::max(0, width), std::max(0, height));
+    ResizeToScaled(m_window, m_requested, m_scale);
+}
+
+void QtControlSite::SetScale(ViewScale scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    if (!m_requested.isEmpty())
+        ResizeToScaled(m_window, m_requested, m_scale);
 }
 
 void QtControlSite::RealizePalette(const Palette*)

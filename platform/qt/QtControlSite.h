@@ -4,6 +4,7 @@
 // its control through the two call-backs.
 #pragma once
 #include "platform/ControlSite.h"
+#include "platform/ViewScale.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,6 +51,15 @@ public:
     // uncovered.
     bool IsRefreshing() const { return m_refreshDepth > 0; }
 
+    // The scale the window shows its control at. Refresh, VisibleRect and
+    // RequestSize take and give the control's own pixels and map them to the
+    // window's; a new scale gives the window the size the control last asked
+    // for at that scale.
+    ViewScale Scale() const { return m_scale; }
+    void SetScale(ViewScale scale);
+    // The size the control last asked for, in its own pixels (0 x 0 before).
+    QSize RequestedSize() const { return m_requested; }
+
     // The ids of the running timers, for the window's tests.
     std::vector<uint32_t> RunningTimers() const;
 
@@ -58,11 +68,14 @@ public:
 
 private:
     void WatchScreen(QScreen* screen);
+    int32_t ViewLength(int32_t shown, int32_t requested) const;
 
     QPointer<QWidget> m_window;
     std::map<uint32_t, std::unique_ptr<QTimer>> m_timers;
     QMetaObject::Connection m_screenConnection;
     int m_refreshDepth = 0;
+    ViewScale m_scale;
+    QSize m_requested;
 };
 
 // The packed size of a display change: width + 65536 * height.

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace qm {
 
@@ -52,6 +53,50 @@ void WidenRow(const DibTransfer& t, const uint8_t* row, int32_t x, int32_t count
     }
 }
 
+// Widens every step-th pixel of a row (a whole-number shrink: 50 %, 25 %),
+// with the step known to the compiler so that the loop is vector code.
+template <int Step, typename Widen> void WidenEvery(const uint16_t* in, int32_t count, uint32_t* out, Widen widen)
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = widen(in[i * Step]);
+}
+
+// Widens the pixels of one DIB row at the given columns (in ascending
+// order) into out. Other than every second or fourth pixel, the span the
+// columns cover is widened once into scratch and its pixels picked from
+// there: each picture pixel is widened once however often it shows.
+void SampleRow(const DibTransfer& t, const uint8_t* row, const int32_t* columns, int32_t count, const uint32_t* lookup8,
+               std::vector<uint32_t>& scratch, uint32_t* out)
+{
+    if (t.bitCount == 8) {
+        for (int32_t i = 0; i < count; ++i)
+            out[i] = lookup8[row[columns[i]]];
+        return;
+    }
+    const int32_t first = columns[0];
+    const int32_t span = columns[count - 1] - first + 1;
+    const int32_t step = count > 1 ? columns[1] - first : 0;
+    // Columns of a whole-number shrink lie evenly apart.
+    if (count > 1 && span == step * (count - 1) + 1 && (step == 2 || step == 4)) {
+        const auto* in = reinterpret_cast<const uint16_t*>(row) + first;
+        const auto every = [&](auto widenPixel) {
+            if (step == 2)
+                WidenEvery<2>(in, count, out, widenPixel);
+            else
+                WidenEvery<4>(in, count, out, widenPixel);
+        };
+        if (t.is565)
+            every([](uint32_t p) { return Widen565(p); });
+        else
+            every([](uint32_t p) { return Widen555(p); });
+        return;
+    }
+    scratch.resize(size_t(span));
+    WidenRow(t, row, first, span, lookup8, scratch.data());
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = scratch[size_t(columns[i] - first)];
+}
+
 QRect ToQRect(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 } // namespace
@@ -60,7 +105,10 @@ uint32_t Rgb32Of555(uint16_t p) { return Widen555(p); }
 
 uint32_t Rgb32Of565(uint16_t p) { return Widen565(p); }
 
-QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip) : m_painter(painter), m_clip(clip) {}
+QtDeviceContext::QtDeviceContext(QPainter& painter, const QRect& clip, ViewScale scale)
+    : m_painter(painter), m_clip(clip), m_scale(scale)
+{
+}
 
 bool QtDeviceContext::DrawDib(const DibTransfer& t)
 {
@@ -79,7 +127,7 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
         return true;
     const int32_t dx = t.destination.left - t.source.x;
     const int32_t dy = t.destination.top - t.source.y;
-    const QRect target = ToQRect(wanted.Offset(dx, dy)).intersected(m_clip);
+    const QRect target = ToQRect(m_scale.ToWindow(wanted.Offset(dx, dy))).intersected(m_clip);
     if (target.isEmpty())
         return true;
 
@@ -90,14 +138,34 @@ bool QtDeviceContext::DrawDib(const DibTransfer& t)
 
     const auto* bits = static_cast<const uint8_t*>(t.bits);
     const int64_t rowBytes = RowBytes(t.width, t.bitCount);
-    const int32_t sourceX = target.left() - dx;
-    // Widens picture rows [top, top + count) of the target into out.
+    const int32_t sourceX = m_scale.ToControl(target.left()) - dx;
+    // Scaled, the picture column each device column shows.
+    std::vector<int32_t> columns;
+    std::vector<uint32_t> scratch;
+    if (!m_scale.IsIdentity()) {
+        columns.resize(size_t(target.width()));
+        for (int32_t i = 0; i < target.width(); ++i)
+            columns[size_t(i)] = m_scale.ToControl(target.left() + i) - dx;
+    }
+    // Widens the device rows [top, top + count) of the target into out. A
+    // row that shows the same picture row as the one above (enlarged) is a
+    // copy of it.
     auto widen = [&](int32_t top, int32_t count, uint8_t* out, qsizetype outStride) {
+        int64_t previous = -1;
         for (int32_t i = 0; i < count; ++i) {
-            const int32_t y = top + i - dy; // picture row, from the top
+            const int32_t y = m_scale.ToControl(top + i) - dy; // picture row, from the top
             const int64_t memoryRow = bottomUp ? rows - 1 - y : y;
-            WidenRow(t, bits + memoryRow * rowBytes, sourceX, target.width(), lookup8.data(),
-                     reinterpret_cast<uint32_t*>(out + i * outStride));
+            auto* outRow = reinterpret_cast<uint32_t*>(out + i * outStride);
+            if (memoryRow == previous) {
+                std::memcpy(outRow, out + (i - 1) * outStride, size_t(target.width()) * 4);
+                continue;
+            }
+            previous = memoryRow;
+            const uint8_t* row = bits + memoryRow * rowBytes;
+            if (columns.empty())
+                WidenRow(t, row, sourceX, target.width(), lookup8.data(), outRow);
+            else
+                SampleRow(t, row, columns.data(), target.width(), lookup8.data(), scratch, outRow);
         }
     };
 
@@ -159,7 +227,7 @@ void QtDeviceContext::FillRect(const Rect& rect, SystemColour colour)
         fill = QGuiApplication::palette().color(QPalette::Shadow);
         break;
     }
-    const QRect target = ToQRect(rect).intersected(m_clip);
+    const QRect target = ToQRect(m_scale.ToWindow(rect)).intersected(m_clip);
     if (target.isEmpty())
         return;
     m_painter.fillRect(target, fill);

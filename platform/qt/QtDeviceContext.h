@@ -5,7 +5,12 @@
 // in between (the window's backing store, a surface's backing image), so
 // drawing a large picture never makes a full-size copy; and only the part
 // inside the clip rectangle (the paint's dirty area) is converted at all.
+// With a view scale other than 100 % the context takes the caller's
+// rectangles in the control's pixels and draws each device pixel from the
+// picture pixel it shows (nearest picture pixel, see ViewScale), so a
+// zoomed paint converts only the device pixels it covers.
 #pragma once
+#include "platform/ViewScale.h"
 #include "platform/WindowSurface.h"
 
 #include <QImage>
@@ -18,7 +23,9 @@ namespace qm {
 class QtDeviceContext final : public WindowDC {
 public:
     // clip is in the painter's coordinates; nothing outside it is drawn.
-    QtDeviceContext(QPainter& painter, const QRect& clip);
+    // The rectangles of DrawDib and FillRect are in the painter's
+    // coordinates at scale 100 %, else in the pixels scale maps to them.
+    QtDeviceContext(QPainter& painter, const QRect& clip, ViewScale scale = {});
 
     bool DrawDib(const DibTransfer& transfer) override;
     void FillRect(const Rect& rect, SystemColour colour) override;
@@ -31,6 +38,7 @@ private:
 
     QPainter& m_painter;
     QRect m_clip;
+    ViewScale m_scale;
     QRect m_drawn;
     QImage m_band; // reused scratch rows
 };

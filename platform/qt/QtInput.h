@@ -19,22 +19,33 @@ uint32_t MouseKeyFlagsOf(const QMouseEvent& event);
 Point PointOf(const QMouseEvent& event);
 
 // Sends the press or release of the left or right button to the control's
-// handler of that name (OnLButtonDown, OnRButtonUp, ...); other buttons do
-// nothing.
-template <typename Control> void SendButtonDown(Control& control, const QMouseEvent& event)
+// handler of that name (OnLButtonDown, OnRButtonUp, ...) at the event's
+// position, or at the given one (a window that scales its control passes
+// the control's pixel); other buttons do nothing.
+template <typename Control> void SendButtonDown(Control& control, const QMouseEvent& event, Point at)
 {
     if (event.button() == Qt::LeftButton)
-        control.OnLButtonDown(MouseKeyFlagsOf(event), PointOf(event));
+        control.OnLButtonDown(MouseKeyFlagsOf(event), at);
     else if (event.button() == Qt::RightButton)
-        control.OnRButtonDown(MouseKeyFlagsOf(event), PointOf(event));
+        control.OnRButtonDown(MouseKeyFlagsOf(event), at);
+}
+
+template <typename Control> void SendButtonUp(Control& control, const QMouseEvent& event, Point at)
+{
+    if (event.button() == Qt::LeftButton)
+        control.OnLButtonUp(MouseKeyFlagsOf(event), at);
+    else if (event.button() == Qt::RightButton)
+        control.OnRButtonUp(MouseKeyFlagsOf(event), at);
+}
+
+template <typename Control> void SendButtonDown(Control& control, const QMouseEvent& event)
+{
+    SendButtonDown(control, event, PointOf(event));
 }
 
 template <typename Control> void SendButtonUp(Control& control, const QMouseEvent& event)
 {
-    if (event.button() == Qt::LeftButton)
-        control.OnLButtonUp(MouseKeyFlagsOf(event), PointOf(event));
-    else if (event.button() == Qt::RightButton)
-        control.OnRButtonUp(MouseKeyFlagsOf(event), PointOf(event));
+    SendButtonUp(control, event, PointOf(event));
 }
 
 // The virtual-key code of a Qt key, or 0 for a key that has none here.

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace qm::puzzle {
 
@@ -57,8 +60,9 @@ void QvrPuzleWindow::paintEvent(QPaintEvent* event)
     }
     if (!m_site.IsRefreshing())
         m_control->OnEraseBackground();
-    QtDeviceContext dc(painter, invalid);
-    m_control->OnDraw(dc, RectOf(rect()), RectOf(invalid));
+    const ViewScale scale = m_site.Scale();
+    QtDeviceContext dc(painter, invalid, scale);
+    m_control->OnDraw(dc, scale.ToControl(RectOf(rect())), scale.ToControl(RectOf(invalid)));
 }
 
 void QvrPuzleWindow::resizeEvent(QResizeEvent*)
@@ -70,13 +74,13 @@ void QvrPuzleWindow::resizeEvent(QResizeEvent*)
 void QvrPuzleWindow::mousePressEvent(QMouseEvent* event)
 {
     if (m_control)
-        SendButtonDown(*m_control, *event);
+        SendButtonDown(*m_control, *event, ControlPoint(*event));
 }
 
 void QvrPuzleWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_control)
-        SendButtonUp(*m_control, *event);
+        SendButtonUp(*m_control, *event, ControlPoint(*event));
 }
 
 // Qt delivers a double click as press, release, double click, release: the
@@ -89,15 +93,15 @@ void QvrPuzleWindow::mouseDoubleClickEvent(QMouseEvent* event)
     if (!m_control)
         return;
     if (event->button() == Qt::LeftButton)
-        m_control->OnLButtonDblClk(MouseKeyFlagsOf(*event), PointOf(*event));
+        m_control->OnLButtonDblClk(MouseKeyFlagsOf(*event), ControlPoint(*event));
     else if (event->button() == Qt::RightButton)
-        m_control->OnRButtonDown(MouseKeyFlagsOf(*event), PointOf(*event));
+        m_control->OnRButtonDown(MouseKeyFlagsOf(*event), ControlPoint(*event));
 }
 
 void QvrPuzleWindow::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_control)
-        m_control->OnMouseMove(MouseKeyFlagsOf(*event), PointOf(*event));
+        m_control->OnMouseMove(MouseKeyFlagsOf(*event), ControlPoint(*event));
 }
 
 // The pointer came over the window: the set-cursor request of the client
@@ -107,6 +111,84 @@ void QvrPuzleWindow::enterEvent(QEnterEvent*)
 {
     if (m_control)
         m_control->OnSetCursor(true);
+}
+
+Point QvrPuzleWindow::ControlPoint(const QMouseEvent& event) const { return m_site.Scale().ToControl(PointOf(event)); }
+
+// --- Zoom --------------------------------------------------------------------------------------
+
+void QvrPuzleWindow::SetZoomPercent(int percent) { ZoomAround(percent, ShownCentre()); }
+
+QPoint QvrPuzleWindow::ShownCentre() const
+{
+    const QRect shown = parentWidget() ? geometry().intersected(parentWidget()->rect()) : geometry();
+    return shown.translated(-pos()).center();
+}
+
+void QvrPuzleWindow::ZoomAround(int percent, QPoint anchor)
+{
+    const ViewScale before = m_site.Scale();
+    const ViewScale after(percent);
+    if (after == before)
+        return;
+    const Point at { anchor.x(), anchor.y() };
+    if (m_control) {
+        // The control limits the scroll position to the table at its next
+        // paint.
+        const Point scroll = m_control->ScrollPosition();
+        const Point table { before.ToControl(at).x + scroll.x, before.ToControl(at).y + scroll.y };
+        m_control->SetScrollPosition(
+            { std::max(0, table.x - after.ToControl(at).x), std::max(0, table.y - after.ToControl(at).y) });
+    }
+    m_site.SetScale(after);
+    m_site.Refresh(nullptr);
+    emit zoomPercentChanged(after.Percent());
+}
+
+int QvrPuzleWindow::FitPercent() const
+{
+    const QSize table = m_site.RequestedSize();
+    const QSize room = parentWidget() ? parentWidget()->size() : size();
+    if (table.isEmpty() || room.isEmpty())
+        return 100;
+    return std::min(room.width() * 100 / table.width(), room.height() * 100 / table.height());
+}
+
+int QvrPuzleWindow::NextStep(int percent, bool in)
+{
+    if (in) {
+        const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), percent);
+        return next != kZoomSteps.end() ? *next : percent;
+    }
+    const auto next = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), percent);
+    return next != kZoomSteps.begin() ? *std::prev(next) : percent;
+}
+
+void QvrPuzleWindow::zoomIn() { SetZoomPercent(NextStep(ZoomPercent(), true)); }
+
+void QvrPuzleWindow::zoomOut() { SetZoomPercent(NextStep(ZoomPercent(), false)); }
+
+void QvrPuzleWindow::zoomToActualSize() { SetZoomPercent(100); }
+
+void QvrPuzleWindow::zoomToFit() { SetZoomPercent(FitPercent()); }
+
+// Ctrl+wheel zooms a step per notch (120 eighths of a degree; fine-grained
+// wheels add up to a notch), keeping the table point under the pointer in
+// place. Without Ctrl the wheel is not the table's.
+void QvrPuzleWindow::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelDelta = 0;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_wheelDelta += event->angleDelta().y();
+    const QPoint at = event->position().toPoint();
+    for (; m_wheelDelta >= 120; m_wheelDelta -= 120)
+        ZoomAround(NextStep(ZoomPercent(), true), at);
+    for (; m_wheelDelta <= -120; m_wheelDelta += 120)
+        ZoomAround(NextStep(ZoomPercent(), false), at);
 }
 
 } // namespace qm::puzzle

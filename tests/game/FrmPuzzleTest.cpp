@@ -433,6 +433,31 @@ TEST(FormatClockTest, DaysAppearAboveOneDayAndStopAtAHundred)
         EXPECT_EQ(PuzzleSession::FormatClock(c.seconds), QLatin1String(c.text)) << c.seconds;
 }
 
+struct ProgressCase {
+    int32_t original, remaining;
+    const char* text;
+};
+
+// Every piece joined to another counts as placed: the first join places two.
+TEST(ProgressTextTest, CountsThePiecesJoinedToAnother)
+{
+    const ProgressCase cases[] = {
+        { 352, 352, "0 of 352 placed" },
+        { 352, 351, "2 of 352 placed" },
+        { 352, 226, "127 of 352 placed" },
+        { 352, 1, "352 of 352 placed" },
+        { 2, 1, "2 of 2 placed" },
+        { 1, 1, "0 of 1 placed" },
+        { 0, 0, "" },
+        { 352, 0, "" },
+        { 10, 11, "" },
+        { -3, -3, "" },
+    };
+    for (const ProgressCase& c : cases)
+        EXPECT_EQ(PuzzleSession::ProgressText(c.original, c.remaining), QLatin1String(c.text))
+            << c.original << " " << c.remaining;
+}
+
 // --- Completion --------------------------------------------------------------------------
 
 TEST_F(GameWindowTest, CompletionShowsTheStatisticsOnce)

@@ -2,7 +2,8 @@
 // picture library made here: the first puzzle with and without a save file,
 // random puzzles and replays cut by the real cutter, automatic solving to the
 // end with the congratulations' statistics, the demonstration around the
-// player's own puzzle, and an exit asked for while a puzzle is being cut.
+// player's own puzzle, an exit asked for while a puzzle is being cut, the
+// progress in the status bar and the zoom of the table window.
 // What the stand-in tests cannot show: the real control's events arriving in
 // the middle of its work, its counters, its save file, its table window.
 #include "RecordingWindows.h"
@@ -494,6 +495,64 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
     EXPECT_EQ(Key(), cut);
     EXPECT_EQ(Long("lNumberOfComputerAssists"), 0);
     EXPECT_EQ(Pieces(), DieCells(0));
+}
+
+// The progress counts every piece joined to another: none at the start, two
+// with the first join, all of them when done, none again for a new puzzle.
+TEST_F(RealControlsTest, TheStatusBarShowsHowManyPiecesArePlaced)
+{
+    Start();
+    const int total = DieCells(0);
+    W().tmrClock_Timer();
+    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 placed").arg(total));
+    while (Pieces() == total && Long("lNumberOfComputerAssists") < total)
+        W().mnuHintsItem_Click(0);
+    ASSERT_LT(Pieces(), total);
+    W().tmrClock_Timer();
+    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %2 placed").arg(total - Pieces() + 1).arg(total));
+    EXPECT_GE(W().LabProgress()->x(), W().LabMessage()->geometry().right() + 8);
+    EXPECT_LE(W().LabProgress()->geometry().right() + 8, W().LabLevel()->x());
+    for (int hints = 0; Pieces() > 1 && hints < 2 * total; ++hints)
+        W().mnuHintsItem_Click(0);
+    ASSERT_EQ(Pieces(), 1);
+    W().tmrClock_Timer();
+    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %1 placed").arg(total));
+    W().mnuPuzzleItem_Click(3);
+    W().tmrClock_Timer();
+    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 placed").arg(Long("lOriginalNumberOfPieces")));
+}
+
+// The zoom items stand below the Options menu's own; their shortcuts and
+// the items change the table window's zoom.
+TEST_F(RealControlsTest, TheZoomItemsAndTheirShortcutsZoomTheTable)
+{
+    Start();
+    const QList<QAction*> items = W().OptionsMenu()->actions();
+    ASSERT_EQ(items.size(), 9 + 1 + 4);
+    EXPECT_EQ(items[8]->text(), "&Zoom Box Top");
+    EXPECT_TRUE(items[9]->isSeparator());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(items[10 + i], W().ZoomItem(i));
+    W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+    const struct {
+        Qt::Key key;
+        int percent;
+    } keys[] = { { Qt::Key_Plus, 125 }, { Qt::Key_Equal, 150 }, { Qt::Key_Minus, 125 }, { Qt::Key_0, 100 } };
+    for (const auto& k : keys) {
+        QTest::keyClick(&W(), k.key, Qt::ControlModifier);
+        EXPECT_EQ(W().ZoomPercent(), k.percent) << QKeySequence(k.key).toString().toStdString();
+    }
+    W().ZoomItem(1)->trigger();
+    EXPECT_EQ(W().ZoomPercent(), 75);
+    // The table the game cuts fills its holder: fitted, it shows at 100 %.
+    W().ZoomItem(3)->trigger();
+    EXPECT_EQ(W().ZoomPercent(), 100);
+    W().ZoomItem(0)->trigger();
+    EXPECT_EQ(W().ZoomPercent(), 125);
+    W().ZoomItem(2)->trigger();
+    EXPECT_EQ(W().ZoomPercent(), 100);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Qt device context: DIB rows of each format reach the right window
 // pixels, bottom-up rows come out the right way up, and only the part asked
-// for (and inside the clip) is drawn.
+// for (and inside the clip) is drawn, also scaled.
 #include "platform/qt/QtDeviceContext.h"
 #include "QtTestApp.h"
 
@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace qm {
@@ -256,6 +257,61 @@ TEST(DeviceContext, DirectAndBandedDrawingAgree)
         EXPECT_NE(direct.pixel(3, 4), kGrey);
     }
 }
+
+// Scaled, each device pixel shows the picture pixel it stands for (the same
+// as drawn unscaled at that pixel's control position), nothing beyond the
+// scaled destination is touched, and drawing straight into the image and
+// through bands agrees.
+class ScaledDrawing : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(ScaledDrawing, ShowsThePicturePixelEachDevicePixelStandsFor)
+{
+    test::TestApp();
+    const auto [format, percent] = GetParam();
+    const ViewScale scale(percent);
+    TestDib dib(37, 75, format == 8 ? 8 : 16);
+    uint32_t seed = 777;
+    for (auto& b : dib.bits)
+        b = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    for (auto& c : dib.colours)
+        c = (seed = seed * 1103515245 + 12345) & 0xFFFFFF;
+    const Rect destination { 3, 4, 33, 64 };
+    const Point source { 2, 5 };
+    const bool is565 = format == 565;
+
+    QImage unscaled(40, 70, QImage::Format_RGB32);
+    unscaled.fill(kGrey);
+    {
+        QPainter painter(&unscaled);
+        QtDeviceContext dc(painter, unscaled.rect());
+        dc.DrawDib(dib.Transfer(destination, source, is565));
+    }
+    const Rect shown = scale.ToWindow(destination);
+    for (bool banded : { false, true }) {
+        QImage scaled(scale.ToWindow(40), scale.ToWindow(70), QImage::Format_RGB32);
+        scaled.fill(kGrey);
+        {
+            QPainter painter(&scaled);
+            if (banded)
+                painter.setClipRect(scaled.rect());
+            QtDeviceContext dc(painter, scaled.rect(), scale);
+            EXPECT_TRUE(dc.DrawDib(dib.Transfer(destination, source, is565)));
+            EXPECT_EQ(dc.Drawn(), QRect(shown.left, shown.top, shown.Width(), shown.Height()));
+        }
+        int wrong = 0;
+        for (int y = 0; y < scaled.height(); ++y)
+            for (int x = 0; x < scaled.width(); ++x) {
+                const Point p = scale.ToControl(Point { x, y });
+                const QRgb expected = shown.Contains({ x, y }) ? unscaled.pixel(p.x, p.y) : kGrey;
+                wrong += scaled.pixel(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << (banded ? "banded" : "direct");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndZooms, ScaledDrawing,
+                         ::testing::Combine(::testing::Values(8, 555, 565),
+                                            ::testing::Values(25, 33, 50, 67, 100, 150, 200, 300)));
 
 TEST(DeviceContext, TopDownRowsWithNegativeHeight)
 {

@@ -2,12 +2,15 @@
 // real mouse events on the window (lift, turn, drop, join, turn over by a
 // right click, fetch by a double click, pan), the window's pixels checked
 // against the control's scene on the way; the repaint timer after a resize;
-// display changes; and the window and the control dying in either order.
+// display changes; the table shown zoomed (mouse positions, repaints,
+// panning and auto-scroll, the wheel); and the window and the control dying
+// in either order.
 #include "PuzzleTestSupport.h"
 #include "QtPaletteCheck.h"
 #include "QtTestApp.h"
 
 #include "diecut/DieCut.h"
+#include "platform/ViewScale.h"
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "puzzle/window/QvrPuzleWindow.h"
@@ -17,6 +20,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -359,6 +363,236 @@ TEST_F(TableWindow, BeforeTheFirstStartUpTheViewIsGrey)
     const QImage shown = window->grab(QRect(0, 0, 100, 100)).toImage();
     EXPECT_EQ(shown.pixel(0, 0) & 0xFFFFFF, 0x808080u);
     EXPECT_EQ(shown.pixel(99, 99) & 0xFFFFFF, 0x808080u);
+}
+
+// ---------------------------------------------------------------------------
+// The table shown zoomed: the control works in its own pixels, the window
+// maps between them.
+
+class ZoomedTable : public TableWindow {
+protected:
+    // Four pieces in a row along the top, apart, face up and straight: the
+    // rest of the table is empty.
+    void StartInARow()
+    {
+        StartWith(80, 60, { std::begin(kCells), std::end(kCells) });
+        for (int i = 0; i < 4; ++i)
+            Place(kCells[i], { 10 + 70 * i, 10 }, 0);
+        ASSERT_EQ(Pieces(), 4);
+    }
+
+    ViewScale Scale() const { return ViewScale(window->ZoomPercent()); }
+
+    // Zooms and shows the table from its top-left corner.
+    void ZoomTo(int percent)
+    {
+        window->SetZoomPercent(percent);
+        ASSERT_EQ(window->ZoomPercent(), percent);
+        control->SetScrollPosition({ 0, 0 });
+        control->Refresh(nullptr);
+    }
+
+    // The first window pixel that shows a table point.
+    Point WindowOf(Point table) const
+    {
+        const Point view = ViewOf(table);
+        return { Scale().ToWindow(view.x), Scale().ToWindow(view.y) };
+    }
+
+    // What the part of the window the form shows must be: each pixel the
+    // scene pixel it shows, grey beyond the table.
+    QImage ExpectedZoomedView() const
+    {
+        const QSize shown = window->geometry().intersected(form.rect()).size();
+        QImage expected(shown, QImage::Format_RGB32);
+        const Point scroll = control->ScrollPosition();
+        const DibRecord& scene = control->Scene();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const Point p = Scale().ToControl(Point { x, y });
+                const Point t { p.x + scroll.x, p.y + scroll.y };
+                const bool onTable = t.x < render::InfoOf(scene)->biWidth && t.y < render::InfoOf(scene)->biHeight;
+                expected.setPixel(
+                    x, y, onTable ? ColourOf(scene, control->BitmapType(), PixelOf(scene, t.x, t.y)) : 0xFF808080u);
+            }
+        return expected;
+    }
+
+    // The window's pixels where the form shows it, as the last paints left
+    // them on the screen (a trail would stay there) and as QWidget::grab
+    // renders them anew.
+    void ExpectZoomedWindowShowsTheScene(const char* when)
+    {
+        const QImage expected = ExpectedZoomedView();
+        const QImage onScreen =
+            form.screen()->grabWindow(form.winId(), 0, 0, expected.width(), expected.height()).toImage();
+        EXPECT_EQ(DifferentPixels(onScreen, expected), 0) << when << " at " << Scale().Percent() << " % (screen)";
+        const QImage rendered = window->grab(QRect(QPoint(0, 0), expected.size())).toImage();
+        EXPECT_EQ(DifferentPixels(rendered, expected), 0) << when << " at " << Scale().Percent() << " % (grab)";
+    }
+
+    void Wheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(QPointF(at), QPointF(window->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window.get(), &event);
+    }
+};
+
+struct MouseCase {
+    int percent;
+    QPoint window;
+    Point control;
+};
+
+class ZoomedMouse : public ZoomedTable, public ::testing::WithParamInterface<MouseCase> {};
+
+TEST_P(ZoomedMouse, ReachesTheControlAtThePixelShownUnderIt)
+{
+    StartInARow();
+    ZoomTo(GetParam().percent);
+    QTest::mouseMove(Native(), QPoint(1, 1)); // Qt drops a move to where the pointer is
+    QTest::mouseMove(Native(), GetParam().window);
+    EXPECT_EQ(control->LastMouse(), GetParam().control);
+    Press({ GetParam().window.x(), GetParam().window.y() });
+    EXPECT_EQ(control->LastMouse(), GetParam().control);
+    Release({ GetParam().window.x(), GetParam().window.y() });
+    EXPECT_EQ(control->LastMouse(), GetParam().control);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, ZoomedMouse,
+    ::testing::Values(MouseCase { 100, { 123, 201 }, { 123, 201 } }, MouseCase { 50, { 123, 101 }, { 246, 202 } },
+                      MouseCase { 25, { 7, 70 }, { 28, 280 } }, MouseCase { 150, { 123, 201 }, { 82, 134 } },
+                      MouseCase { 200, { 123, 201 }, { 61, 100 } }, MouseCase { 200, { 299, 219 }, { 149, 109 } }));
+
+struct DragCase {
+    int percent;
+    QPoint by;     // window pixels
+    Point movedBy; // table pixels
+};
+
+class ZoomedDrag : public ZoomedTable, public ::testing::WithParamInterface<DragCase> {};
+
+// The piece follows the mouse by the table pixels the window pixels stand
+// for, and every repaint on the way covers what it changed: the window
+// shows the scene with no trail of the piece, during the drag and after.
+TEST_P(ZoomedDrag, MovesThePieceByTheMappedAmountAndLeavesNoTrail)
+{
+    StartInARow();
+    ZoomTo(GetParam().percent);
+    ExpectZoomedWindowShowsTheScene("zoomed");
+    const Point before = PieceWith(kCells[1])->ptAnchor;
+    const Point grab = WindowOf(CentreOf(PieceWith(kCells[1])->rcTable));
+    const QPoint from(grab.x, grab.y);
+    Press(grab);
+    ASSERT_TRUE(control->IsHolding());
+    ASSERT_FALSE(control->IsTurnMode());
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(Native(), from + GetParam().by * i / 5);
+    ExpectZoomedWindowShowsTheScene("a piece in hand");
+    QTest::mouseRelease(Native(), Qt::LeftButton, Qt::NoModifier, from + GetParam().by);
+    ASSERT_EQ(control->ScrollPosition(), (Point { 0, 0 }));
+    const Point after = PieceWith(kCells[1])->ptAnchor;
+    EXPECT_EQ((Point { after.x - before.x, after.y - before.y }), GetParam().movedBy);
+    ExpectZoomedWindowShowsTheScene("after the drop");
+
+    // A full repaint changes nothing on the screen.
+    const QSize size = window->geometry().intersected(form.rect()).size();
+    const auto screen = [&] {
+        return form.screen()->grabWindow(form.winId(), 0, 0, size.width(), size.height()).toImage();
+    };
+    const QImage shown = screen();
+    control->Refresh(nullptr);
+    EXPECT_EQ(DifferentPixels(screen(), shown), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomedDrag,
+                         ::testing::Values(DragCase { 50, { 30, 50 }, { 60, 100 } },
+                                           DragCase { 150, { 30, 51 }, { 20, 34 } },
+                                           DragCase { 200, { 40, 60 }, { 20, 30 } }));
+
+TEST_F(ZoomedTable, PanningAtTwiceTheSizeReachesTheFarCorner)
+{
+    StartInARow();
+    ZoomTo(200);
+    EXPECT_EQ(window->size(), QSize(800, 600)); // the table it asked for, zoomed
+    EXPECT_EQ(control->View(), (Rect { 0, 0, 150, 110 }));
+    for (int i = 0; i < 3; ++i) {
+        const Point start = control->ScrollPosition();
+        ASSERT_EQ(control->PieceAt({ 140 + start.x, 100 + start.y }, false), nullptr);
+        Drag({ 280, 200 }, { 20, 20 });
+    }
+    EXPECT_EQ(control->ScrollPosition(), (Point { 250, 190 }));
+    ExpectZoomedWindowShowsTheScene("panned to the far corner");
+}
+
+TEST_F(ZoomedTable, APieceHeldAtTheEdgeScrollsTheZoomedViewToTheFarCorner)
+{
+    StartInARow();
+    ZoomTo(150);
+    ASSERT_EQ(control->View(), (Rect { 0, 0, 200, 147 }));
+    Press(WindowOf(CentreOf(PieceWith(kCells[0])->rcTable)));
+    ASSERT_TRUE(control->IsHolding());
+    // Within 20 table pixels (30 window pixels) of the bottom-right corner.
+    MoveTo({ 285, 205 });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return control->ScrollPosition() == Point { 200, 153 };
+        },
+        5000))
+        << control->ScrollPosition().x << ", " << control->ScrollPosition().y;
+    Release({ 285, 205 });
+    ExpectZoomedWindowShowsTheScene("scrolled to the far corner");
+}
+
+TEST_F(ZoomedTable, CtrlWheelZoomsByStepsRoundThePointer)
+{
+    StartInARow();
+    QSignalSpy changes(window.get(), &QvrPuzleWindow::zoomPercentChanged);
+    // The table point (100, 80) under the pointer stays there.
+    Wheel({ 100, 80 }, 120, Qt::ControlModifier);
+    EXPECT_EQ(window->ZoomPercent(), 125);
+    EXPECT_EQ(control->ScrollPosition(), (Point { 20, 16 }));
+    ExpectZoomedWindowShowsTheScene("zoomed in by the wheel");
+    // A fine wheel turns a step once its turns add up to a notch.
+    Wheel({ 100, 80 }, -60, Qt::ControlModifier);
+    EXPECT_EQ(window->ZoomPercent(), 125);
+    Wheel({ 100, 80 }, -60, Qt::ControlModifier);
+    EXPECT_EQ(window->ZoomPercent(), 100);
+    EXPECT_EQ(control->ScrollPosition(), (Point { 0, 0 }));
+    Wheel({ 100, 80 }, -240, Qt::ControlModifier);
+    EXPECT_EQ(window->ZoomPercent(), 67);
+    EXPECT_EQ(changes.count(), 4);
+    // Without Ctrl the wheel does not zoom.
+    Wheel({ 100, 80 }, 120, Qt::NoModifier);
+    EXPECT_EQ(window->ZoomPercent(), 67);
+    ExpectZoomedWindowShowsTheScene("zoomed out by the wheel");
+}
+
+TEST_F(ZoomedTable, StepsEndAtTheSmallestAndLargest)
+{
+    StartInARow();
+    for (int i = 0; i < 20; ++i)
+        window->zoomOut();
+    EXPECT_EQ(window->ZoomPercent(), QvrPuzleWindow::kZoomSteps.front());
+    for (int i = 0; i < 20; ++i)
+        window->zoomIn();
+    EXPECT_EQ(window->ZoomPercent(), QvrPuzleWindow::kZoomSteps.back());
+    window->zoomToActualSize();
+    EXPECT_EQ(window->ZoomPercent(), 100);
+    EXPECT_EQ(window->size(), QSize(400, 300));
+    ExpectWindowShowsTheScene("back at 100 %");
+}
+
+TEST_F(ZoomedTable, ZoomToFitShowsTheWholeTableInTheForm)
+{
+    StartInARow();
+    window->zoomToFit();
+    EXPECT_EQ(window->ZoomPercent(), 73); // 220 of 300 rows
+    EXPECT_EQ(window->size(), QSize(292, 219));
+    EXPECT_EQ(control->View(), (Rect { 0, 0, 400, 300 }));
+    ExpectZoomedWindowShowsTheScene("fitted");
 }
 
 // ---------------------------------------------------------------------------
