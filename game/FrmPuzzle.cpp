@@ -217,6 +217,7 @@ void FrmPuzzle::CreateMenus()
     m_mnuPuzzleItem[0]->setToolTip(tip);
     m_mnuPuzzleItem[0]->setStatusTip(tip);
     m_mnuPuzzle->setToolTipsVisible(true);
+    AddNewFromPhotos();
 
     m_mnuHints = menuBar()->addMenu(QStringLiteral("H&ints"));
     m_mnuHintsItem[0] = AddItem(m_mnuHints, QStringLiteral("Place &One Piece"), QKeySequence(Qt::Key_F2),

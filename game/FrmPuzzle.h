@@ -18,6 +18,8 @@
 //   FrmPuzzleMenus.cpp   the menu actions, pause, Timer1, hints, face up,
 //                        the demonstration's menus, help
 //   FrmPuzzleBoxTop.cpp  the box top
+//   FrmPuzzlePhotos.cpp  New Puzzle from Photos: its menu item and image
+//                        files dropped on the window
 #pragma once
 #include "game/PuzzleSession.h"
 #include "game/QmUtilities.h"
@@ -35,6 +37,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -93,6 +96,7 @@ public:
     QAction* HintsAllFaceUp() const { return m_mnuHintsAllFaceUp; }
     QAction* OptionsItem(int i) const { return m_mnuoptionsitem[i]; }
     QAction* HelpItem(int i) const { return m_mnuHelpItem[i]; }
+    QAction* NewFromPhotosItem() const { return m_mnuNewFromPhotos; }
     QMenu* PuzzleMenu() const { return m_mnuPuzzle; }
     QMenu* HintsMenu() const { return m_mnuHints; }
     QMenu* OptionsMenu() const { return m_mnuoptions; }
@@ -121,6 +125,11 @@ public:
     void mnuHintsAllFaceUp_Click();
     void mnuoptionsitem_Click(int index);
     void mnuHelpItem_Click(int index);
+    // New Puzzle from Photos, with the files (front, back) chosen already.
+    void NewPuzzleFromPhotos(const QStringList& files);
+    // The image files of a drop that opens New Puzzle from Photos: local
+    // files Qt reads as images, at most two; empty when the drop is refused.
+    static QStringList DroppedPhotos(const QMimeData& data);
     void cmdResume_Click();
     void cmdQXWStopSolving_Click();
     void tmrClock_Timer();
@@ -136,6 +145,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void QvrPuzle1_LookingAtCompletedSide(bool TopSide);
@@ -148,6 +159,8 @@ private:
     void CreateControls();
     void CreatePuzzleControls();
     void CreateMenus();
+    // FrmPuzzlePhotos.cpp: the menu item and the drops.
+    void AddNewFromPhotos();
     QAction* AddItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut, std::function<void()> onClick);
     bool FindLibrary();
     void ReadLibraryAlbums();
@@ -238,6 +251,7 @@ private:
     // Menus.
     QMenu* m_mnuPuzzle = nullptr;
     std::array<QAction*, 12> m_mnuPuzzleItem {};
+    QAction* m_mnuNewFromPhotos = nullptr;
     QMenu* m_mnuHints = nullptr;
     std::array<QAction*, 2> m_mnuHintsItem {};
     QAction* m_mnuHintsAllFaceUp = nullptr;
