@@ -134,7 +134,8 @@ frmNewPhotos::frmNewPhotos(Starter start, BundledLibrary bundled, int16_t level,
             ShowSide(side);
     }
     UpdateOk();
-    resize(900, 600);
+    // Room for two photos of the puzzle's shape side by side.
+    resize(1000, 600);
 }
 
 frmNewPhotos::~frmNewPhotos() = default;
@@ -201,6 +202,7 @@ QWidget* frmNewPhotos::CreatePuzzleChoices(int16_t level)
     m_pieces->setRange(kMinOwnPieces, kMaxOwnPieces);
     m_pieces->setValue(DefaultPieces(level));
     m_pieces->setAccelerated(true);
+    m_pieces->setToolTip(QStringLiteral("From %1 to %2 pieces").arg(kMinOwnPieces).arg(kMaxOwnPieces));
     auto* piecesLabel = new QLabel(QStringLiteral("&Pieces:"), box);
     piecesLabel->setBuddy(m_pieces);
 
