@@ -37,7 +37,6 @@ void CropView::ShowPhoto(const QImage& preview, QSize photoSize, QSize shape)
     m_grip = Grip::None;
     setCursor(Qt::ArrowCursor);
     update();
-    Changed();
 }
 
 void CropView::ShowColour(const QColor& colour)
@@ -215,7 +214,6 @@ void CropView::mouseMoveEvent(QMouseEvent* event)
         break;
     }
     update();
-    Changed();
 }
 
 void CropView::mouseReleaseEvent(QMouseEvent* event)
@@ -264,9 +262,6 @@ void CropView::keyPressEvent(QKeyEvent* event)
         return;
     }
     update();
-    Changed();
 }
-
-void CropView::Changed() { emit frameChanged(m_frame.Rect()); }
 
 } // namespace qm::game

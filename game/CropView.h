@@ -39,9 +39,6 @@ public:
 
     static constexpr int kHandle = 10; // the side of a corner handle, in widget pixels
 
-signals:
-    void frameChanged(QRect frame);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -53,7 +50,6 @@ private:
     enum class Grip { None, Move, TopLeft, TopRight, BottomLeft, BottomRight };
     Grip GripAt(QPointF point) const;
     void UpdateCursor(QPointF point);
-    void Changed();
 
     QImage m_preview;
     QColor m_colour;
