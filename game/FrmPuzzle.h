@@ -52,6 +52,9 @@ class HelpWindow;
 struct GameEnvironment {
     QString programPath; // the program's folder
     QString commandLine; // the arguments, joined by blanks
+    // The arguments as the system handed them over (names with blanks stay
+    // whole); when empty, the words of commandLine.
+    QStringList arguments;
     // Creates a control by ProgID ("HGPUZZL.QvrPuzleCtrl.1", "HGPUZZL.SuperCtrl.1").
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl;
     // The window of a control, made as a child of parent; may be null.
@@ -134,7 +137,10 @@ public:
     void cmdQXWStopSolving_Click();
     void tmrClock_Timer();
     void Timer1_Timer();
+    void ParseCommand(const QStringList& arguments);
+    // A command line given as one text: its words between blanks.
     void ParseCommand(const QString& commandLine);
+    bool StartPhotosOfCommandLine();
     void ResizeLayout();
     void PositionBoxTop();
 
@@ -229,8 +235,12 @@ private:
     PuzzleSession m_session;
 
     // Controls.
-    std::unique_ptr<QObject> m_puzzleObject;
+    // The album controls outlive the puzzle control, which works on their
+    // render contexts and libraries: members end in the reverse order.
+    std::unique_ptr<QObject> m_ownAlbumObject;
     std::unique_ptr<QObject> m_albumObject;
+    std::unique_ptr<QObject> m_puzzleObject;
+    QStringList m_photos; // named on the command line
     QWidget* m_client = nullptr;
     QPushButton* m_cmdResume = nullptr;
     BoxTopPanel* m_picBoxTop = nullptr;

@@ -33,7 +33,7 @@ struct PhotoSide {
 
 struct OwnPuzzleChoice {
     PhotoSide front, back;
-    int pieces = 100;              // kMinOwnPieces..kMaxOwnPieces
+    int pieces = 100;              // kMinOwnPieces..kMaxOwnPieces; 0 = the level's own number
     PuzzleSize size = PuzzleSize::Standard;
 };
 
@@ -66,4 +66,9 @@ QString RemoveOwnPicture(int album, int picture);
 // Starts a puzzle from a picture of the player's library (front = that picture, back and
 // pieces as the current level / the picture's stored choice); empty string = done.
 QString StartOwnPicturePuzzle(PuzzleSession& session, int album, int picture);
+
+// Reads the player's own library whole: false when there is none, or when it
+// was damaged (the player is told once, the file is moved aside as
+// "<name>.damaged-<time>" and the next puzzle starts a new one).
+bool CheckOwnLibrary();
 } // namespace qm
