@@ -10,9 +10,11 @@
 #include "QtPaletteCheck.h"
 #include "QtTestApp.h"
 #include "fixtures/PuzzlePictures.h"
+#include "game/BundledPictures.h"
 #include "game/ErrorGuard.h"
 #include "game/FrmPuzzle.h"
 #include "game/OwnPuzzles.h"
+#include "game/frmNewPhotos.h"
 #include "module/ControlModule.h"
 #include "platform/HandleTable.h"
 #include "platform/MessageBox.h"
@@ -22,8 +24,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -502,7 +506,6 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
     EXPECT_EQ(Pieces(), DieCells(0));
 }
 
-
 // --- The player's own puzzles --------------------------------------------------------------
 
 // A photo file of its own pixels: a gradient with a mark in its top-left corner.
@@ -643,7 +646,7 @@ TEST_F(OwnPuzzleTest, PhotosNamedOnTheCommandLineAreTheFirstPuzzle)
 struct BadPhoto {
     const char* name;
     std::function<QString(const QDir&)> make; // the file to import
-    const char* message;                       // a part of the message
+    const char* message;                      // a part of the message
 };
 
 class OwnPuzzleBadInput : public OwnPuzzleTest, public ::testing::WithParamInterface<BadPhoto> {};
@@ -673,12 +676,12 @@ QString WriteBytes(const QString& file, const QByteArray& bytes)
 }
 
 // A PNG that claims 30000 x 30000 pixels: 3.6 GB once decoded.
-const unsigned char kBombPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x75,
-    0x30, 0x00, 0x00, 0x75, 0x30, 0x08, 0x02, 0x00, 0x00, 0x00, 0xe9, 0x45, 0x6f, 0xed, 0x00, 0x00, 0x00, 0x11, 0x49,
-    0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x18, 0x05, 0xa3, 0x60, 0x14, 0x0c, 0x77, 0x00, 0x00, 0x03, 0xe8, 0x00,
-    0x01, 0xb3, 0xa6, 0xd3, 0x46, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82
-};
+const unsigned char kBombPng[] = { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                   0x48, 0x44, 0x52, 0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x75, 0x30, 0x08, 0x02,
+                                   0x00, 0x00, 0x00, 0xe9, 0x45, 0x6f, 0xed, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                   0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x18, 0x05, 0xa3, 0x60, 0x14, 0x0c, 0x77,
+                                   0x00, 0x00, 0x03, 0xe8, 0x00, 0x01, 0xb3, 0xa6, 0xd3, 0x46, 0x00, 0x00, 0x00,
+                                   0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82 };
 
 // A GIF whose screen and picture are 0 x 0.
 const unsigned char kEmptyGif[] = { 'G',  'I',  'F',  '8',  '9',  'a',  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -735,6 +738,29 @@ TEST_F(OwnPuzzleTest, AFullDiskWhileTheLibraryIsWrittenLeavesTheOldLibrary)
     EXPECT_TRUE(error.contains("cannot be written")) << error.toStdString();
     EXPECT_EQ(Contents(Own()), library);
     EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "*.new-*" }), QStringList());
+}
+
+TEST_F(RealControlsTest, NewPuzzleFromAPhotoAndAColourPutsThePiecesChosenOnTheTable)
+{
+    Start();
+    Module().OwnLibraryFile = m_data.filePath(QStringLiteral("OwnPhotos.MCO"));
+    QTemporaryDir photos;
+    QImage photo(320, 200, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    const QString file = photos.filePath(QStringLiteral("my photo.png"));
+    ASSERT_TRUE(photo.save(file));
+
+    frmNewPhotos window([this](const OwnPuzzleChoice& choice) { return StartOwnPuzzle(W().Session(), choice); },
+                        BundledLibraryOf(W().Session().Super1()), Module().PuzzleLevel, &W());
+    ASSERT_EQ(window.ChooseFile(0, file), "");
+    window.ChooseColour(1, QColor(200, 30, 30));
+    window.SetPieces(12);
+    window.show();
+    window.OkButton()->click();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Pieces(), 12);
+    EXPECT_TRUE(QFile::exists(Module().OwnLibraryFile));
 }
 
 } // namespace
