@@ -36,4 +36,13 @@ int16_t ErrorReport(const QString& description, int32_t number, const QString& s
     }
 }
 
+void ShowWarning(const QString& text)
+{
+    MessageRequest request;
+    request.text = text.toStdString();
+    request.caption = kAppTitle;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
+}
+
 } // namespace qm::game

@@ -25,4 +25,8 @@ QString ErrorReportText(const QString& description, int32_t number, const QStrin
 // pointer back to normal first.
 int16_t ErrorReport(const QString& description, int32_t number, const QString& subName, const QString& moduleName);
 
+// Tells the player why something they asked for could not be done
+// (exclamation icon, OK); the game goes on.
+void ShowWarning(const QString& text);
+
 } // namespace qm::game

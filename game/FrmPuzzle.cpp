@@ -1,9 +1,11 @@
 #include "game/FrmPuzzle.h"
 
 #include "game/BoxTopPanel.h"
+#include "game/CommandLine.h"
 #include "game/ErrorGuard.h"
 #include "game/GamePuzzleWindows.h"
 #include "game/HelpWindow.h"
+#include "game/OwnPuzzles.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -159,6 +161,13 @@ void FrmPuzzle::CreatePuzzleControls()
         m_albumObject = m_env.createControl(QStringLiteral("HGPUZZL.SuperCtrl.1"));
     }
     m_session.SetControls(QvrPuzleControl(m_puzzleObject.get()), SuperControl(m_albumObject.get()));
+    // The player's own picture library has an album control of its own,
+    // made when an own puzzle first needs it.
+    m_session.SetOwnAlbumMaker([this] {
+        if (!m_ownAlbumObject && m_env.createControl)
+            m_ownAlbumObject = m_env.createControl(QStringLiteral("HGPUZZL.SuperCtrl.1"));
+        return SuperControl(m_ownAlbumObject.get());
+    });
     if (m_puzzleObject && m_env.createControlWindow)
         m_puzzleWindow = m_env.createControlWindow(*m_puzzleObject, m_holdClient);
     if (!m_puzzleWindow)
@@ -220,6 +229,7 @@ void FrmPuzzle::CreateMenus()
     m_mnuPuzzleItem[0]->setToolTip(tip);
     m_mnuPuzzleItem[0]->setStatusTip(tip);
     m_mnuPuzzle->setToolTipsVisible(true);
+    AddNewFromPhotos();
 
     m_mnuHints = menuBar()->addMenu(QStringLiteral("H&ints"));
     m_mnuHintsItem[0] = AddItem(m_mnuHints, QStringLiteral("Place &One Piece"), QKeySequence(Qt::Key_F2),
@@ -267,23 +277,17 @@ void FrmPuzzle::CreateMenus()
 
 // --- Load ---------------------------------------------------------------------------
 
-void FrmPuzzle::ParseCommand(const QString& commandLine)
+void FrmPuzzle::ParseCommand(const QStringList& arguments)
 {
-    const QStringList words = commandLine.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = words[i].trimmed();
-        const QString upper = word.toUpper();
-        if (upper == QLatin1String("MEDIAPATH")) {
-            // Folder names keep their case: this file system tells them apart.
-            if (i + 1 < words.size())
-                m_mediaPath = words[++i].trimmed();
-        } else if (upper.startsWith(QLatin1Char('/'))) {
-            bool ok = false;
-            const uint32_t handle = upper.mid(1).toUInt(&ok, 16);
-            Module().SplashWindow = ok ? handle : 0;
-        }
-    }
+    const CommandLine parsed = ParseArguments(arguments);
+    if (!parsed.mediaPath.isEmpty())
+        m_mediaPath = parsed.mediaPath;
+    if (parsed.splashWindow)
+        Module().SplashWindow = *parsed.splashWindow;
+    m_photos = parsed.photos;
 }
+
+void FrmPuzzle::ParseCommand(const QString& commandLine) { ParseCommand(WordsOf(commandLine)); }
 
 bool FrmPuzzle::FindLibrary()
 {
@@ -327,13 +331,18 @@ bool FrmPuzzle::Load()
         m_session.BeginLoad();
         RandomizeFromTimer();
         m_programPath = WithSlash(QDir::cleanPath(m_env.programPath));
-        ParseCommand(m_env.commandLine);
+        if (m_env.arguments.isEmpty())
+            ParseCommand(m_env.commandLine);
+        else
+            ParseCommand(m_env.arguments);
         Module().WindowsFolder = sGetWindowsDirectory();
         Module().TempFolder = sGetTempDirectory();
         Module().WavesFolder =
             (m_mediaPath.isEmpty() ? m_programPath : WithSlash(m_mediaPath)) + QStringLiteral("WAVES/");
         if (!FindLibrary())
             return;
+        if (!m_env.saveFolder.isEmpty())
+            Module().OwnLibraryFile = WithSlash(m_env.saveFolder) + QString::fromLatin1(kOwnLibraryName);
         ReadLibraryAlbums();
         GetSettings(*this);
         resize(ScreenSize() * 3 / 4);
@@ -384,12 +393,43 @@ void FrmPuzzle::FirstActivation()
     m_session.ScreenColorChange = 0;
     m_session.QvrPuzle1().ShutDown();
     m_session.QvrPuzle1().RefreshWindow();
-    m_session.ShowFirstPuzzle();
+    if (!StartPhotosOfCommandLine())
+        m_session.ShowFirstPuzzle();
     if (m_env.firstPuzzleShown)
         m_env.firstPuzzleShown(*this);
     if (ReadSetting(QStringLiteral("FIRSTUSAGE")).isEmpty())
         ShowHelp(QStringLiteral("QmHelp.html"), kHelpContext, 0);
     m_session.DecrementBusy(true);
+}
+
+// Photos named on the command line make the first puzzle, at the current
+// level, cropped to their largest centred frame; the quilt back of the
+// random puzzles is the back when only one photo is named.
+bool FrmPuzzle::StartPhotosOfCommandLine()
+{
+    if (m_photos.isEmpty())
+        return false;
+    OwnPuzzleChoice choice;
+    choice.pieces = 0;
+    choice.front.kind = PhotoSide::Kind::File;
+    choice.front.file = m_photos.first();
+    if (m_photos.size() > 1) {
+        choice.back.kind = PhotoSide::Kind::File;
+        choice.back.file = m_photos[1];
+    } else {
+        choice.back.kind = PhotoSide::Kind::Bundled;
+        choice.back.album = Module().HighColour ? 6 : 7;
+        choice.back.picture = Module().RandomPictureCount;
+    }
+    const QString error = StartOwnPuzzle(m_session, choice);
+    if (error.isEmpty())
+        return true;
+    MessageRequest request;
+    request.text = error.toStdString();
+    request.caption = kAppTitle;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
+    return false;
 }
 
 // --- Keys -------------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 //   FrmPuzzleMenus.cpp   the menu actions, pause, Timer1, hints, face up,
 //                        the demonstration's menus, help
 //   FrmPuzzleBoxTop.cpp  the box top
+//   FrmPuzzlePhotos.cpp  New Puzzle from Photos: its menu item and image
+//                        files dropped on the window
 #pragma once
 #include "game/PuzzleSession.h"
 #include "game/QmUtilities.h"
@@ -35,6 +37,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -51,6 +54,9 @@ struct GameEnvironment {
     // data folder of an installed tree (GameFilesFolder).
     QString programPath;
     QString commandLine; // the arguments, joined by blanks
+    // The arguments as the system handed them over (names with blanks stay
+    // whole); when empty, the words of commandLine.
+    QStringList arguments;
     // Creates a control by ProgID ("HGPUZZL.QvrPuzleCtrl.1", "HGPUZZL.SuperCtrl.1").
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl;
     // The window of a control, made as a child of parent; may be null.
@@ -95,6 +101,7 @@ public:
     QAction* HintsAllFaceUp() const { return m_mnuHintsAllFaceUp; }
     QAction* OptionsItem(int i) const { return m_mnuoptionsitem[i]; }
     QAction* HelpItem(int i) const { return m_mnuHelpItem[i]; }
+    QAction* NewFromPhotosItem() const { return m_mnuNewFromPhotos; }
     QMenu* PuzzleMenu() const { return m_mnuPuzzle; }
     QMenu* HintsMenu() const { return m_mnuHints; }
     QMenu* OptionsMenu() const { return m_mnuoptions; }
@@ -128,11 +135,19 @@ public:
     void mnuHintsAllFaceUp_Click();
     void mnuoptionsitem_Click(int index);
     void mnuHelpItem_Click(int index);
+    // New Puzzle from Photos, with the files (front, back) chosen already.
+    void NewPuzzleFromPhotos(const QStringList& files);
+    // The image files of a drop that opens New Puzzle from Photos: local
+    // files Qt reads as images, at most two; empty when the drop is refused.
+    static QStringList DroppedPhotos(const QMimeData& data);
     void cmdResume_Click();
     void cmdQXWStopSolving_Click();
     void tmrClock_Timer();
     void Timer1_Timer();
+    void ParseCommand(const QStringList& arguments);
+    // A command line given as one text: its words between blanks.
     void ParseCommand(const QString& commandLine);
+    bool StartPhotosOfCommandLine();
     void ResizeLayout();
     void PositionBoxTop();
 
@@ -143,6 +158,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private slots:
     void QvrPuzle1_LookingAtCompletedSide(bool TopSide);
@@ -155,6 +172,8 @@ private:
     void CreateControls();
     void CreatePuzzleControls();
     void CreateMenus();
+    // FrmPuzzlePhotos.cpp: the menu item and the drops.
+    void AddNewFromPhotos();
     QAction* AddItem(QMenu* menu, const QString& caption, const QKeySequence& shortcut, std::function<void()> onClick);
     bool FindLibrary();
     void ReadLibraryAlbums();
@@ -227,8 +246,12 @@ private:
     PuzzleSession m_session;
 
     // Controls.
-    std::unique_ptr<QObject> m_puzzleObject;
+    // The album controls outlive the puzzle control, which works on their
+    // render contexts and libraries: members end in the reverse order.
+    std::unique_ptr<QObject> m_ownAlbumObject;
     std::unique_ptr<QObject> m_albumObject;
+    std::unique_ptr<QObject> m_puzzleObject;
+    QStringList m_photos; // named on the command line
     QWidget* m_client = nullptr;
     QPushButton* m_cmdResume = nullptr;
     BoxTopPanel* m_picBoxTop = nullptr;
@@ -250,6 +273,7 @@ private:
     // Menus.
     QMenu* m_mnuPuzzle = nullptr;
     std::array<QAction*, 12> m_mnuPuzzleItem {};
+    QAction* m_mnuNewFromPhotos = nullptr;
     QMenu* m_mnuHints = nullptr;
     std::array<QAction*, 2> m_mnuHintsItem {};
     QAction* m_mnuHintsAllFaceUp = nullptr;

@@ -283,6 +283,7 @@ void FrmPuzzle::ShowDemoMenus(bool demo)
 {
     for (int item : { 0, 3, 4, 5, 7 })
         m_mnuPuzzleItem[item]->setEnabled(!demo);
+    m_mnuNewFromPhotos->setEnabled(!demo);
     if (demo)
         m_mnuPuzzleItem[10]->setEnabled(true);
     m_mnuPuzzleItem[10]->setChecked(demo);

@@ -34,6 +34,7 @@ GameEnvironment DefaultEnvironment(const QStringList& arguments)
     GameEnvironment env;
     env.programPath = GameFilesFolder(QCoreApplication::applicationDirPath(), QStringLiteral(QM_DATA_FROM_GAME));
     env.commandLine = arguments.mid(1).join(QLatin1Char(' '));
+    env.arguments = arguments.mid(1);
     env.createControl = [](const QString& progId) { return module::CreateControl(progId); };
     env.createControlWindow = [](QObject& control, QWidget* parent) {
         return module::CreateControlWindow(control, parent);

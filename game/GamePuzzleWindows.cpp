@@ -1,9 +1,13 @@
 #include "game/GamePuzzleWindows.h"
 
+#include "game/BundledPictures.h"
+#include "game/ModuleState.h"
+#include "game/OwnPuzzles.h"
 #include "game/PuzzleSession.h"
 #include "game/frmAbout.h"
 #include "game/frmBusy.h"
 #include "game/frmFanFair.h"
+#include "game/frmNewPhotos.h"
 #include "game/frmOptions.h"
 #include "game/frmSavePicture.h"
 #include "game/frmSelectImage.h"
@@ -28,6 +32,14 @@ public:
         session.NewBackPicture = window.NewBackPicture;
         if (window.NewFrontPicture >= 0)
             session.NewAlbum = window.NewAlbum;
+    }
+
+    void NewPuzzleFromPhotos(PuzzleSession& session, const QStringList& files) override
+    {
+        frmNewPhotos window([&session](const OwnPuzzleChoice& choice) { return StartOwnPuzzle(session, choice); },
+                            BundledLibraryOf(session.Super1()), Module().PuzzleLevel, &session.MainWindow());
+        window.ChooseFiles(files);
+        RunModal(window);
     }
 
     void Options(PuzzleSession& session, bool noDifficulty) override
@@ -97,9 +109,13 @@ private:
 
     frmSelectImage& SelectWindow(PuzzleSession& session)
     {
-        if (!m_select)
+        if (!m_select) {
             m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(session),
                                           &session.MainWindow());
+            m_select->SetOwnLibrary({ OwnLibraryPictures, RemoveOwnPicture, [&session](int32_t album, int32_t picture) {
+                                         return StartOwnPicturePuzzle(session, album, picture);
+                                     } });
+        }
         return *m_select;
     }
 

@@ -3,6 +3,7 @@
 // display's colour class and the player's settings), the program's title and
 // the support lines of its messages.
 #pragma once
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -15,6 +16,8 @@ namespace qm::game {
 // The program's title: the caption of its windows and message boxes and the
 // application name its settings are kept under.
 inline constexpr char kAppTitle[] = "Quiltmark";
+// The player's own picture library, in the player's data folder beside the save file.
+inline constexpr char kOwnLibraryName[] = "OwnPhotos.MCO";
 // The maker named in the support lines and the about window.
 inline constexpr char kMakerName[] = "Harrowgate";
 
@@ -28,6 +31,8 @@ struct ModuleState {
     QString SaveFileName;           // the library's name with ".SAV"
     bool DemoMode = false;          // the demonstration runs
     QString LibraryFile;            // full path of the picture library
+    QString OwnLibraryFile;         // full path of the player's own picture library
+    QList<int32_t> OwnPicturesOnTable; // pictures of the own library the puzzle on the table shows
     uint32_t SplashWindow = 0;      // the start-up program's splash; 0 once told to close
     QString WindowsFolder;          // the user's pictures folder (wallpaper)
     QString TempFolder;

@@ -43,6 +43,9 @@ public:
     static constexpr ControlMember lOriginalNumberOfPieces { "lOriginalNumberOfPieces", Kind::Property, "long" };
     static constexpr ControlMember lNumberOfPlayerSnicks { "lNumberOfPlayerSnicks", Kind::Property, "long" };
     static constexpr ControlMember lNumberOfComputerAssists { "lNumberOfComputerAssists", Kind::Property, "long" };
+    static constexpr ControlMember sMcoName { "sMcoName", Kind::Property, "BSTR" };
+    static constexpr ControlMember lFrontColor { "lFrontColor", Kind::Property, "long" };
+    static constexpr ControlMember lBackColor { "lBackColor", Kind::Property, "long" };
     static constexpr ControlMember lPlayJoinSound { "lPlayJoinSound", Kind::Property, "long" };
     static constexpr ControlMember LookingAtCompletedSide { "LookingAtCompletedSide", Kind::Event,
                                                             "void(VARIANT_BOOL)" };
@@ -82,6 +85,9 @@ public:
         lNumberOfPlayerSnicks,
         lNumberOfComputerAssists,
         lPlayJoinSound,
+        sMcoName,
+        lFrontColor,
+        lBackColor,
         LookingAtCompletedSide,
         CutAnotherPiece,
         DisplayChanged,
@@ -123,6 +129,10 @@ public:
     void SetDiePictureIndex(int32_t picture) const { m_control.Set(lDiePictureIndex, picture); }
     void SetDieRotate(int32_t rotation) const { m_control.Set(lDieRotate, rotation); }
 
+    // Plain sides: 5-5-5 colours drawn instead of the pictures (0 = the picture).
+    void SetFrontColor(int32_t colour555) const { m_control.Set(lFrontColor, colour555); }
+    void SetBackColor(int32_t colour555) const { m_control.Set(lBackColor, colour555); }
+
     // The table.
     int32_t TableX() const { return m_control.Long(lTableX); }
     int32_t TableY() const { return m_control.Long(lTableY); }
@@ -143,6 +153,10 @@ public:
     void SetSuperHandle(int32_t handle) const { m_control.Set(lSuperHandle, handle); }
     void SetMcoHandle(int32_t handle) const { m_control.Set(lMcoHandle, handle); }
     void SetPaletteHandle(int32_t handle) const { m_control.Set(lPaletteHandle, handle); }
+    // The library the control opens itself and builds from at once; the
+    // save file names it.
+    QString McoName() const { return m_control.String(sMcoName); }
+    void SetMcoName(const QString& file) const { m_control.Set(sMcoName, file); }
 
     // Saving writes the file at once and answers in SaveRc; restoring reads
     // it and answers in RestoreRc.

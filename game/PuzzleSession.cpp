@@ -1,9 +1,12 @@
 #include "game/PuzzleSession.h"
 
+#include "game/OwnPuzzles.h"
 #include "game/QmUtilities.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <limits>
@@ -42,6 +45,48 @@ QString WithSlash(QString folder)
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
+}
+
+// The library a save file names: the last of the 23 header fields, a name
+// between double quotes. Empty when the file names none or cannot be read.
+QString SavedLibraryName(const QString& file)
+{
+    constexpr int kHeaderFields = 23;
+    constexpr qint64 kLongestHeader = 4 * 512 + 23 * 16 + 64;
+    QFile save(file);
+    if (!save.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = save.read(kLongestHeader);
+    qsizetype at = header.indexOf('\x1a');
+    if (at < 0 || (at = header.indexOf(',', at)) < 0)
+        return {};
+    QByteArray name;
+    for (int field = 1; field <= kHeaderFields; ++field) {
+        ++at; // past the comma
+        while (at < header.size() && header[at] == ' ')
+            ++at;
+        if (at < header.size() && header[at] == '"') {
+            const qsizetype close = header.indexOf('"', at + 1);
+            if (close < 0)
+                return {};
+            name = header.mid(at + 1, close - at - 1);
+            at = close + 1;
+        } else {
+            at = header.indexOf(',', at);
+            if (at < 0)
+                return {};
+            continue;
+        }
+        if (field < kHeaderFields && (at >= header.size() || header[at] != ','))
+            return {};
+    }
+    return QFile::decodeName(name).trimmed();
+}
+
+bool IsOwnLibrary(const QString& file)
+{
+    const QString own = Module().OwnLibraryFile;
+    return !file.isEmpty() && !own.isEmpty() && QFileInfo(file) == QFileInfo(own);
 }
 
 } // namespace
@@ -91,7 +136,17 @@ void PuzzleSession::StartNewPuzzle()
     BackPicture = NewBackPicture;
     PictureAlbum = NewAlbum;
     m_window.SetTitle(QString::fromLatin1(kAppTitle));
-    if (!m_keepDie) {
+    m_replayingOwn = m_keepDie && OwnPuzzleOnTable();
+    if (m_replayingOwn)
+        m_ownTable = QSize(m_puzzle.TableX(), m_puzzle.TableY());
+    if (m_ownStart) {
+        // An own puzzle brings its die: generated for the level just now.
+        Module().CurrentLevel = static_cast<int16_t>(m_ownStart->level);
+        m_window.ShowLevel(Module().CurrentLevel);
+        m_dieAlbum = kOwnDieAlbum;
+        m_diePicture = m_ownStart->diePicture;
+        m_dieRotation = static_cast<int32_t>(Rnd() * 4);
+    } else if (!m_keepDie) {
         SetNewDie(Module().DemoMode, 0, 0);
     } else {
         // A replay cuts the same die the same way again.
@@ -197,7 +252,7 @@ void PuzzleSession::SetupPuzzleField(int mode)
                 CloseSplash();
                 Windows().BusyStartAnimation(*this);
             }
-            m_puzzle.StartUp();
+            CutPuzzle();
             // A cut that failed before its end never said so: no busy window stays.
             if (Windows().BusyVisible())
                 Windows().BusyStopAnimation();
@@ -207,6 +262,7 @@ void PuzzleSession::SetupPuzzleField(int mode)
         FrontPicture = m_puzzle.FrontPictureIndex();
         BackPicture = m_puzzle.BackPictureIndex();
         PictureAlbum = m_puzzle.FrontAlbumIndex();
+        NoteOwnPictures();
         m_window.ShowMessage(QStringLiteral("Select a puzzle piece with your mouse and drag it."));
         CloseSplash();
         m_puzzle.RefreshWindow();
@@ -233,14 +289,22 @@ void PuzzleSession::SetupPuzzleField(int mode)
 void PuzzleSession::ReadTitles()
 {
     const QString separator = QLatin1String(kDescriptionSeparator);
+    // Own pictures carry their titles in their names, as the box tops of album 4 do.
+    const bool own = OwnPuzzleOnTable();
+    const SuperControl& album = own ? m_ownAlbum : m_album;
     const auto read = [&](int32_t picture, QString& title, QString& note) {
-        m_album.SetPictureIndex(picture);
-        const QString description = m_album.PictureDescription();
+        if (own && picture < 0) {
+            title = QStringLiteral("Plain colour");
+            note.clear();
+            return;
+        }
+        album.SetPictureIndex(picture);
+        const QString description = album.PictureDescription();
         title = TrimSpaces(StringField(description, 1, separator) + QLatin1Char('\n')
                            + StringField(description, 2, separator));
         note = TrimSpaces(StringField(description, 5, separator));
     };
-    m_album.SetAlbumIndex(4);
+    album.SetAlbumIndex(own ? kOwnPictureAlbum : 4);
     read(BackPicture, m_backTitle, m_backNote);
     read(FrontPicture, m_frontTitle, m_frontNote);
 }
@@ -277,6 +341,14 @@ bool PuzzleSession::LoadPuzzle(const QString& file)
     TimerMode(0);
     if (Module().DemoMode)
         return false;
+    // A puzzle of the player's own library is built from that library.
+    if (IsOwnLibrary(SavedLibraryName(file))) {
+        if (!CheckOwnLibrary() || !UseOwnLibrary())
+            return false;
+    } else if (m_ownHandles) {
+        GiveLibraryOf(m_album);
+        m_ownHandles = false;
+    }
     m_puzzle.SetRestoreFileName(file);
     if (m_puzzle.RestoreRc() != 0)
         return false;
@@ -360,6 +432,117 @@ void PuzzleSession::CheckPuzzleSize()
     } else {
         TimerMode(5);
     }
+}
+
+// --- The player's own puzzles ------------------------------------------------------------
+
+bool PuzzleSession::StartOwnPuzzle(const OwnPuzzleSetup& setup)
+{
+    TimerMode(0);
+    NewAlbum = kOwnPictureAlbum;
+    NewFrontPicture = setup.frontPicture;
+    NewBackPicture = setup.backPicture;
+    m_ownStart = &setup;
+    try {
+        TimerMode(3);
+    } catch (...) {
+        m_ownStart = nullptr;
+        throw;
+    }
+    m_ownStart = nullptr;
+    return OwnPuzzleOnTable() && m_puzzle.NumberOfPieces() > 0;
+}
+
+bool PuzzleSession::OwnPuzzleOnTable() const { return m_puzzle && IsOwnLibrary(m_puzzle.McoName()); }
+
+// The cut of SetupPuzzleField: from the bundled library, or from the
+// player's own for a new own puzzle and the replay of one.
+void PuzzleSession::CutPuzzle()
+{
+    if (m_ownStart) {
+        CutOwnPuzzle();
+        return;
+    }
+    if (m_replayingOwn) {
+        // The replay keeps the table the own puzzle was cut for.
+        m_puzzle.SetTableX(std::max(SaveTableX, m_ownTable.width()));
+        m_puzzle.SetTableY(std::max(SaveTableY, m_ownTable.height()));
+    } else {
+        UseBundledLibrary();
+    }
+    m_replayingOwn = false;
+    m_puzzle.StartUp();
+}
+
+void PuzzleSession::CutOwnPuzzle()
+{
+    const OwnPuzzleSetup& own = *m_ownStart;
+    // A colour makes its side plain (the picture index set before had made it a picture).
+    if (own.frontPicture < 0)
+        m_puzzle.SetFrontColor(own.frontColour);
+    if (own.backPicture < 0)
+        m_puzzle.SetBackColor(own.backColour);
+    // The table is the player's plain colour (SetPuzzleOptions); it leaves
+    // room round the picture to scatter the pieces on.
+    m_puzzle.SetTableAlbumIndex(kOwnPictureAlbum);
+    m_puzzle.SetTableX(std::max(SaveTableX, own.size.width() * 3 / 2));
+    m_puzzle.SetTableY(std::max(SaveTableY, own.size.height() * 3 / 2));
+    if (!UseOwnLibrary()) {
+        m_puzzle.ShutDown();
+        return;
+    }
+    // Naming the library builds the puzzle from it, and the save file keeps
+    // the name. The control closes a library it opened itself with its
+    // puzzle, so the replays and restores that follow read the album
+    // control's copy of it.
+    m_puzzle.SetMcoName(own.library);
+    m_puzzle.SetMcoHandle(m_ownAlbum.McoHandle());
+}
+
+bool PuzzleSession::UseOwnLibrary()
+{
+    const QString file = Module().OwnLibraryFile;
+    if (!m_ownAlbum && m_ownAlbumMaker)
+        m_ownAlbum = m_ownAlbumMaker();
+    if (!m_ownAlbum || file.isEmpty())
+        return false;
+    m_ownAlbum.SetMcoName(file);
+    if (m_ownAlbum.McoHandle() == 0)
+        return false;
+    GiveLibraryOf(m_ownAlbum);
+    m_ownHandles = true;
+    return true;
+}
+
+void PuzzleSession::UseBundledLibrary()
+{
+    if (!m_ownHandles && m_puzzle.McoName().isEmpty())
+        return;
+    if (!m_puzzle.McoName().isEmpty()) {
+        // The save file names the library of the last name given; the name
+        // is cleared on a context of the control's own, where a name that
+        // opens nothing is no read error of the album control.
+        m_puzzle.SetSuperHandle(0);
+        m_puzzle.SetMcoHandle(0);
+        m_puzzle.SetMcoName(QString());
+    }
+    GiveLibraryOf(m_album);
+    m_ownHandles = false;
+}
+
+void PuzzleSession::GiveLibraryOf(const SuperControl& album) const
+{
+    m_puzzle.SetSuperHandle(album.SuperHandle());
+    m_puzzle.SetMcoHandle(album.McoHandle());
+    m_puzzle.SetPaletteHandle(album.PaletteHandle());
+}
+
+void PuzzleSession::NoteOwnPictures()
+{
+    QList<int32_t>& onTable = Module().OwnPicturesOnTable;
+    onTable.clear();
+    if (OwnPuzzleOnTable())
+        onTable = { FrontPicture, BackPicture };
 }
 
 // --- The clock -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "game/PuzzleControl.h"
 #include "game/PuzzleWindows.h"
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -19,6 +20,21 @@
 class QWidget;
 
 namespace qm::game {
+
+// The albums of the player's own picture library.
+inline constexpr int32_t kOwnPictureAlbum = 0;
+inline constexpr int32_t kOwnDieAlbum = 1;
+
+// A puzzle of the player's own library: its pictures (or plain 5-5-5
+// colours where a picture is -1), its die and its size.
+struct OwnPuzzleSetup {
+    QString library;
+    int32_t frontPicture = -1, backPicture = -1;
+    int32_t frontColour = 0, backColour = 0;
+    int32_t diePicture = 0;
+    int32_t level = 0;
+    QSize size;
+};
 
 // The message that closes the start-up program's splash.
 inline constexpr uint32_t kCloseSplashMessage = 30822;
@@ -68,6 +84,12 @@ public:
     PuzzleSession(Window& window, Surroundings surroundings);
 
     void SetControls(QvrPuzleControl puzzle, SuperControl album);
+    // Makes the album control that opens the player's own library.
+    void SetOwnAlbumMaker(std::function<SuperControl()> maker) { m_ownAlbumMaker = std::move(maker); }
+    // Puts a puzzle of the player's own library on the table; false when it
+    // could not be built.
+    bool StartOwnPuzzle(const OwnPuzzleSetup& setup);
+    bool OwnPuzzleOnTable() const;
     const QvrPuzleControl& QvrPuzle1() const { return m_puzzle; }
     const SuperControl& Super1() const { return m_album; }
     QWidget& MainWindow() const { return m_window.Widget(); }
@@ -172,6 +194,12 @@ private:
     void AfterRestore();
     void GrowTable();
     void ShowFanFair(const QString& title, const QString& note);
+    void CutPuzzle();
+    void CutOwnPuzzle();
+    bool UseOwnLibrary();
+    void UseBundledLibrary();
+    void GiveLibraryOf(const SuperControl& album) const;
+    void NoteOwnPictures();
     void DisableItems();
     void EnableItems();
 
@@ -179,6 +207,14 @@ private:
     Surroundings m_surroundings;
     QvrPuzleControl m_puzzle;
     SuperControl m_album;
+    SuperControl m_ownAlbum;
+    std::function<SuperControl()> m_ownAlbumMaker;
+    // The own puzzle the next cut puts on the table, while it is cut.
+    const OwnPuzzleSetup* m_ownStart = nullptr;
+    // The puzzle control reads the own library's album control; a replay of an own puzzle.
+    bool m_ownHandles = false;
+    bool m_replayingOwn = false;
+    QSize m_ownTable;
 
     bool m_clockRunning = false;
     int64_t m_lastClockSecond = 0;

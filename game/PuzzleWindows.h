@@ -4,6 +4,7 @@
 // it asks of them; the game's own implementation is GamePuzzleWindows.
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -21,6 +22,9 @@ public:
     // frmSelectImage, modal: writes the session's NewFrontPicture,
     // NewBackPicture (-1 both on cancel) and NewAlbum.
     virtual void SelectImage(PuzzleSession& session) = 0;
+    // frmNewPhotos, modal: a puzzle of the player's own photos, started from
+    // the window. `files` (front, back) are chosen already; may be empty.
+    virtual void NewPuzzleFromPhotos(PuzzleSession& session, const QStringList& files) = 0;
     // frmOptions, modal; the level choice hidden when noDifficulty. Writes the
     // module's settings and OptionsChanged.
     virtual void Options(PuzzleSession& session, bool noDifficulty) = 0;

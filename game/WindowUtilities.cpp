@@ -15,6 +15,10 @@ QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
 } // namespace
 
+BusyPointer::BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+BusyPointer::~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+
 void CenterForm(QWidget& window)
 {
     const QScreen* screen = window.screen() ? window.screen() : PrimaryScreen();

@@ -1,4 +1,5 @@
-// Window placement, twips, keeping a window on top, and the speed test.
+// Window placement, twips, keeping a window on top, the busy pointer and the
+// speed test.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,15 @@ double TwipsPerPixelX();
 double TwipsPerPixelY();
 // Keeps the window above all others without moving or sizing it.
 void SetTopMost(QWidget& window);
+
+// Shows the busy pointer over the whole program while it lives.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
 
 // Average milliseconds of a short arithmetic loop: tells a slow machine.
 int32_t MeasureSpeed();

@@ -2,9 +2,11 @@
 
 #include "game/BoxTop.h"
 #include "game/ErrorGuard.h"
+#include "game/ErrorReport.h"
 #include "game/PictureWindowControl.h"
 #include "game/QmUtilities.h"
 #include "game/frmOptions.h"
+#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,6 +35,8 @@ constexpr char kFieldSeparator[] = "`~";
 constexpr int kSlideTickMs = 10;
 constexpr int kButtonHeight = 34;
 constexpr int kButtonWidth = 150;
+// The thumbnails of the player's own pictures.
+constexpr QSize kOwnThumbnail(96, 72);
 
 // Receives a control's event (any signature: the arguments are dropped) and
 // runs a function.
@@ -117,6 +122,7 @@ frmSelectImage::frmSelectImage(SuperControl super1, QvrPuzleControl puzzle, Pict
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(panes);
+    layout->addWidget(CreateOwnPictures());
     layout->addWidget(line);
     layout->addLayout(buttons);
 
@@ -247,6 +253,55 @@ void frmSelectImage::CreateButtons()
             [this] { Guard("cmdCancelButton_Click", [this] { cmdCancelButton_Click(); }); });
 }
 
+QGroupBox* frmSelectImage::CreateOwnPictures()
+{
+    m_frameOwn = new QGroupBox(QStringLiteral("Your Own Pictures"), this);
+    m_frameOwn->setObjectName(QStringLiteral("frameOwn"));
+    m_lstOwn = new QListWidget(m_frameOwn);
+    m_lstOwn->setObjectName(QStringLiteral("lstOwn"));
+    m_lstOwn->setViewMode(QListView::IconMode);
+    m_lstOwn->setFlow(QListView::LeftToRight);
+    m_lstOwn->setWrapping(false);
+    m_lstOwn->setMovement(QListView::Static);
+    m_lstOwn->setIconSize(kOwnThumbnail);
+    m_lstOwn->setGridSize(kOwnThumbnail + QSize(28, 36));
+    m_lstOwn->setFixedHeight(kOwnThumbnail.height() + 36 + m_lstOwn->horizontalScrollBar()->sizeHint().height() + 8);
+    m_lstOwn->setWordWrap(false);
+    m_lstOwn->setTextElideMode(Qt::ElideRight);
+    m_lstOwn->installEventFilter(this);
+    connect(m_lstOwn, &QListWidget::itemDoubleClicked, this,
+            [this] { Guard("lstOwn_DblClick", [this] { cmdOwnPlay_Click(); }); });
+
+    m_cmdOwnPlay = new QPushButton(QStringLiteral("Play &Own Picture"), m_frameOwn);
+    m_cmdOwnPlay->setObjectName(QStringLiteral("cmdOwnPlay"));
+    m_cmdOwnPlay->setToolTip(QStringLiteral("Start a new puzzle with the picture chosen here"));
+    m_cmdOwnRemove = new QPushButton(QStringLiteral("&Remove Picture..."), m_frameOwn);
+    m_cmdOwnRemove->setObjectName(QStringLiteral("cmdOwnRemove"));
+    m_cmdOwnRemove->setToolTip(QStringLiteral("Remove the picture chosen here from your own pictures"));
+    for (QPushButton* button : { m_cmdOwnPlay, m_cmdOwnRemove }) {
+        button->setAutoDefault(false);
+        button->installEventFilter(this);
+    }
+    connect(m_cmdOwnPlay, &QPushButton::clicked, this,
+            [this] { Guard("cmdOwnPlay_Click", [this] { cmdOwnPlay_Click(); }); });
+    connect(m_cmdOwnRemove, &QPushButton::clicked, this,
+            [this] { Guard("cmdOwnRemove_Click", [this] { cmdOwnRemove_Click(); }); });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_cmdOwnPlay);
+    buttons->addWidget(m_cmdOwnRemove);
+    buttons->addStretch(1);
+    auto* row = new QHBoxLayout(m_frameOwn);
+    row->addWidget(m_lstOwn, 1);
+    row->addLayout(buttons);
+    // The strip comes between the panes and the window's buttons.
+    setTabOrder(m_scrollbarImages[kPanes - 1], m_lstOwn);
+    setTabOrder(m_lstOwn, m_cmdOwnPlay);
+    setTabOrder(m_cmdOwnPlay, m_cmdOwnRemove);
+    m_frameOwn->hide();
+    return m_frameOwn;
+}
+
 // --- Load and show --------------------------------------------------------------
 
 void frmSelectImage::Load()
@@ -308,6 +363,7 @@ void frmSelectImage::showEvent(QShowEvent* event)
 
 void frmSelectImage::Activate()
 {
+    FillOwnPictures();
     m_busy = true;
     const std::array<int32_t, kPanes> current = { FrontPicture, BackPicture };
     for (int pane = 0; pane < kPanes; ++pane) {
@@ -455,6 +511,93 @@ void frmSelectImage::ResetPictureWindows()
     }
 }
 
+// --- The player's own pictures ------------------------------------------------------
+
+void frmSelectImage::FillOwnPictures()
+{
+    m_ownPictures = m_own.pictures ? m_own.pictures() : QList<OwnPicture>();
+    const int row = std::max(0, m_lstOwn->currentRow());
+    m_lstOwn->clear();
+    for (const OwnPicture& picture : m_ownPictures) {
+        const QPixmap thumbnail =
+            QPixmap::fromImage(picture.thumbnail.scaled(kOwnThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        auto* item = new QListWidgetItem(QIcon(thumbnail), picture.title, m_lstOwn);
+        item->setToolTip(picture.title);
+    }
+    if (!m_ownPictures.isEmpty())
+        m_lstOwn->setCurrentRow(std::min(row, int(m_ownPictures.size()) - 1));
+    m_frameOwn->setVisible(!m_ownPictures.isEmpty());
+}
+
+const OwnPicture* frmSelectImage::ChosenOwnPicture() const
+{
+    const int row = m_lstOwn->currentRow();
+    return row >= 0 && row < m_ownPictures.size() ? &m_ownPictures[row] : nullptr;
+}
+
+void frmSelectImage::cmdOwnPlay_Click()
+{
+    const OwnPicture* chosen = ChosenOwnPicture();
+    if (!chosen || !m_own.start)
+        return;
+    QString problem;
+    {
+        BusyPointer busy;
+        problem = m_own.start(chosen->album, chosen->picture);
+    }
+    if (!problem.isEmpty()) {
+        ShowWarning(problem);
+        return;
+    }
+    // The puzzle is on the table already: the main window only resumes.
+    NewFrontPicture = -1;
+    NewBackPicture = -1;
+    accept();
+}
+
+void frmSelectImage::cmdOwnRemove_Click()
+{
+    const OwnPicture* chosen = ChosenOwnPicture();
+    if (!chosen || !m_own.remove)
+        return;
+    MessageRequest question;
+    question.text =
+        QStringLiteral("Remove \"%1\" from your own pictures?\nThe photo files you made it from stay as they are.")
+            .arg(chosen->title)
+            .toStdString();
+    question.caption = kAppTitle;
+    question.buttons = MessageButtons::YesNo;
+    question.icon = MessageIcon::Question;
+    question.defaultAnswer = MessageAnswer::No;
+    if (ShowMessageBox(question) != MessageAnswer::Yes)
+        return;
+    const QString problem = m_own.remove(chosen->album, chosen->picture);
+    if (!problem.isEmpty())
+        ShowWarning(problem);
+    FillOwnPictures();
+    if (m_frameOwn->isHidden())
+        m_scrollbarImages[0]->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmSelectImage::HandleOwnKey(QObject* watched, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Guard("Form_KeyDown", [this, watched] {
+            if (watched == m_cmdOwnRemove)
+                cmdOwnRemove_Click();
+            else
+                cmdOwnPlay_Click();
+        });
+        return true;
+    }
+    if (key == Qt::Key_Delete && watched == m_lstOwn) {
+        Guard("Form_KeyDown", [this] { cmdOwnRemove_Click(); });
+        return true;
+    }
+    return false;
+}
+
 // --- Buttons ----------------------------------------------------------------------------
 
 void frmSelectImage::cmdPlayButton_Click()
@@ -539,6 +682,9 @@ bool frmSelectImage::HandleKey(QKeyEvent* event)
 
 bool frmSelectImage::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool onOwnStrip = watched == m_lstOwn || watched == m_cmdOwnPlay || watched == m_cmdOwnRemove;
+    if (onOwnStrip && event->type() == QEvent::KeyPress && HandleOwnKey(watched, static_cast<QKeyEvent*>(event)))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

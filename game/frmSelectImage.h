@@ -9,12 +9,18 @@
 // does closing it (which counts as Cancel). Its answer is NewFrontPicture,
 // NewBackPicture and NewAlbum; a cancel leaves both pictures at -1.
 //
+// Below the two panes, when the player has pictures of their own, a strip
+// shows them with their thumbnails: one is started as it is (its back and
+// pieces as it was made) or removed from the player's library.
+//
 // The keyboard: Escape cancels, Enter presses the button that has the focus
 // (Play when no button has it), and an arrow key moves one picture per
 // press: while it is held, the key's repeats are swallowed until a key is
-// released.
+// released. On the strip of own pictures Enter starts the chosen one and
+// Delete removes it.
 #pragma once
 #include "game/AlbumControl.h"
+#include "game/OwnPuzzles.h"
 #include "game/PuzzleControl.h"
 
 #include <QDialog>
@@ -28,6 +34,8 @@
 class QAbstractButton;
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QPushButton;
 class QScrollBar;
 
 namespace qm::game {
@@ -39,6 +47,14 @@ class frmOptions;
 struct PictureWindowFactory {
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl;
     std::function<QWidget*(QObject& control, QWidget* parent)> createControlWindow;
+};
+
+// The player's own picture library as the window uses it.
+struct OwnLibraryAccess {
+    std::function<QList<OwnPicture>()> pictures;
+    // Both answer an empty string when done, else the message for the player.
+    std::function<QString(int32_t album, int32_t picture)> remove;
+    std::function<QString(int32_t album, int32_t picture)> start;
 };
 
 // A panel holding one button that draws a rectangle around it: in the
@@ -83,7 +99,13 @@ public:
     // Loads the window on first use; false when the load failed.
     bool Prepare();
 
+    // The player's own pictures, shown after the bundled ones; without them
+    // the window shows the bundled pictures only.
+    void SetOwnLibrary(OwnLibraryAccess own) { m_own = std::move(own); }
+
     // The buttons' actions.
+    void cmdOwnPlay_Click();
+    void cmdOwnRemove_Click();
     void cmdPlayButton_Click();
     void cmdCancelButton_Click();
     void cmdPuzzleFeaturesButton_Click();
@@ -107,6 +129,10 @@ public:
     QAbstractButton* cmdPuzzleFeaturesButton() const { return m_cmdFeatures; }
     QAbstractButton* cmdCancelButton() const { return m_cmdCancel; }
     QTimer& SlideTimer() { return m_slideTimer; }
+    QGroupBox* frameOwn() const { return m_frameOwn; }
+    QListWidget* lstOwn() const { return m_lstOwn; }
+    QPushButton* cmdOwnPlay() const { return m_cmdOwnPlay; }
+    QPushButton* cmdOwnRemove() const { return m_cmdOwnRemove; }
 
 public slots:
     void reject() override;
@@ -126,6 +152,11 @@ private:
     void CreatePane(int pane, PictureWindowFactory& factory);
     PictureWindow MakePictureWindow(PictureWindowFactory& factory, QWidget* parent, const QString& name);
     void CreateButtons();
+    QGroupBox* CreateOwnPictures();
+    void FillOwnPictures();
+    // The own picture chosen in the strip; null when none.
+    const OwnPicture* ChosenOwnPicture() const;
+    bool HandleOwnKey(QObject* watched, QKeyEvent* event);
     void Load();
     void Activate();
     void Guard(const char* subName, const std::function<void()>& body);
@@ -160,6 +191,14 @@ private:
     QAbstractButton* m_cmdPlay = nullptr;
     QAbstractButton* m_cmdFeatures = nullptr;
     QAbstractButton* m_cmdCancel = nullptr;
+
+    // The player's own pictures.
+    OwnLibraryAccess m_own;
+    QList<OwnPicture> m_ownPictures;
+    QGroupBox* m_frameOwn = nullptr;
+    QListWidget* m_lstOwn = nullptr;
+    QPushButton* m_cmdOwnPlay = nullptr;
+    QPushButton* m_cmdOwnRemove = nullptr;
 
     // Window state.
     std::array<int32_t, kPanes> m_shown {};

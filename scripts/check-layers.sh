@@ -14,8 +14,9 @@ qt='<Q[A-Za-z]*(/[A-Za-z]*)?>'
 programs='"(game|launcher)/'
 controls='"(album|puzzle|picwin)/'
 # The control module's headers that the game may use: its factory, type
-# library and automation boundary, and the few services it exports.
-module_api='"(module/(ControlModule|Automation|TypeLibrary)|platform/qt/(SurfaceWidget|QtMessageBox|QtWavePlayer))\.h"'
+# library and automation boundary, the dies and library reading of the
+# player's own puzzles, and the few services it exports.
+module_api='"(module/(ControlModule|Automation|TypeLibrary|OwnLibrary)|platform/qt/(SurfaceWidget|QtMessageBox|QtWavePlayer))\.h"'
 
 # name           files (comma-separated globs)            must not include                                                       except
 rules=$(cat <<RULES

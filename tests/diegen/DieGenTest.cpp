@@ -71,6 +71,60 @@ INSTANTIATE_TEST_SUITE_P(
                                          SizeCase { 160, 160, 0, 7 }, SizeCase { 200, 180, 6, 8 })),
     LevelCaseName);
 
+// The dies of the player's own puzzles: every cutting style, a piece count
+// from the smallest to the save file's largest, at the three puzzle sizes.
+// (Shattered glass keeps its own number of shards; above 800 x 600 one of
+// them may outgrow the cutter's work stack for a seed, and the game takes
+// the next seed: tests/module checks those through the game's generator.)
+struct OwnDieCase {
+    int32_t level;
+    int32_t pieces;
+    int32_t width;
+    int32_t height;
+};
+
+class OwnPuzzleDie : public ::testing::TestWithParam<OwnDieCase> {};
+
+TEST_P(OwnPuzzleDie, CutsIntoExactlyTheGeneratedPiecesNearTheCountAsked)
+{
+    const OwnDieCase c = GetParam();
+    DieSpec spec { c.width, c.height, Level(c.level), uint32_t(c.pieces + c.width), 0 };
+    spec.pieces = c.pieces;
+    GeneratedDie die = GenerateDie(spec);
+    SilentHost host;
+    CDieCut cut(die.image.Dib(), 0, 0, &host, 1, spec.width * 2, spec.height * 2, 0, 0, MakeSeededDieRandom(1));
+    EXPECT_EQ(cut.Count(), die.pieceCount);
+    EXPECT_EQ(cut.nCutPixels, spec.width * spec.height);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_LE(die.pieceCount, kMaxSavedPieces);
+    if (Level(c.level) == Level::ShatteredGlass)
+        return; // the shards keep their own number
+    // As many as asked, within a tenth, from what the cutter's largest piece
+    // (120000 pixels) needs up to what pieces of the smallest side allow.
+    const int32_t fit = (c.width / kMinPieceSide) * (c.height / kMinPieceSide);
+    const int32_t fewest = c.width * c.height / 120000 + 4;
+    EXPECT_LE(die.pieceCount, std::max(c.pieces + c.pieces / 10 + 2, fewest));
+    EXPECT_GE(die.pieceCount, std::min(c.pieces - c.pieces / 10 - 2, fit * 9 / 10));
+}
+
+std::vector<OwnDieCase> OwnDieCases()
+{
+    std::vector<OwnDieCase> cases;
+    for (int32_t level = 0; level < kLevelCount; ++level)
+        for (int32_t pieces : { 12, 300, 1999 })
+            for (auto [w, h] : { std::pair { 800, 600 }, std::pair { 1200, 900 }, std::pair { 1600, 1200 } })
+                if (Level(level) != Level::ShatteredGlass || w == 800)
+                    cases.push_back({ level, pieces, w, h });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnPuzzles, OwnPuzzleDie, ::testing::ValuesIn(OwnDieCases()),
+                         [](const ::testing::TestParamInfo<OwnDieCase>& info) {
+                             const OwnDieCase& c = info.param;
+                             return "level" + std::to_string(c.level) + "_" + std::to_string(c.pieces) + "pieces_"
+                                 + std::to_string(c.width) + "x" + std::to_string(c.height);
+                         });
+
 TEST(GeneratedDies, PieceCountsGrowWithTheLevel)
 {
     auto pieces = [](Level level) { return GenerateDie({ 640, 480, level, 1, 0 }).pieceCount; };

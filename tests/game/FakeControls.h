@@ -64,8 +64,13 @@ class FakePuzzle : public QObject {
     Q_PROPERTY(int lNumberOfComputerSnicks MEMBER lNumberOfComputerSnicks)
     Q_PROPERTY(int lNumberOfComputerAssists MEMBER lNumberOfComputerAssists)
     Q_PROPERTY(int lPlayJoinSound READ zero WRITE playJoinSound)
+    Q_PROPERTY(QString sMcoName MEMBER sMcoName)
+    Q_PROPERTY(int lFrontColor MEMBER lFrontColor)
+    Q_PROPERTY(int lBackColor MEMBER lBackColor)
 
 public:
+    QString sMcoName;
+    int lFrontColor = 0, lBackColor = 0;
     int lNoGrayEdge = 0, lScatterRightSideUp = 0, lTableX = 1024, lTableY = 768, lSoundOn = 1;
     int lTableColor = 0, lDieRotate = 0, lShowBoxTop = 5, lSaveRc = -1, lRestoreRc = -1;
     int lFrontPictureIndex = 2, lFrontAlbumIndex = 0, lBackPictureIndex = 3, lBackAlbumIndex = 0;

@@ -14,14 +14,19 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -980,6 +985,155 @@ TEST_F(GameWindowTest, ARightClickTurnsTheBoxTopOver)
     EXPECT_EQ(m_album->drawn.back().window, box->Handle());
     emit box->doubleClicked();
     EXPECT_EQ(m_album->drawn.back().picture, W().Session().FrontPicture);
+}
+
+} // namespace
+} // namespace qm::game
+
+// --- New Puzzle from Photos ------------------------------------------------------------------
+
+namespace qm::game {
+namespace {
+
+TEST_F(GameWindowTest, NewPuzzleFromPhotosComesBelowThePuzzleMenusOwnItems)
+{
+    FrmPuzzle window(Environment());
+    const QList<QAction*> items = window.PuzzleMenu()->actions();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(items.value(i), window.PuzzleItem(i)) << i;
+    const qsizetype at = items.indexOf(window.NewFromPhotosItem());
+    ASSERT_GT(at, 12);
+    EXPECT_TRUE(items[at - 1]->isSeparator());
+    EXPECT_EQ(window.NewFromPhotosItem()->text(), "&New Puzzle from Photos...");
+    EXPECT_EQ(window.NewFromPhotosItem()->shortcut().toString(), "Ctrl+O");
+    EXPECT_TRUE(window.NewFromPhotosItem()->isEnabled());
+    EXPECT_TRUE(window.acceptDrops());
+}
+
+TEST_F(GameWindowTest, CtrlOOpensNewPuzzleFromPhotosWithTheClockStopped)
+{
+    Start();
+    W().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+    ASSERT_TRUE(W().Session().ClockRunning());
+    bool clockRanInside = true;
+    m_windows->onPhotos = [&] { clockRanInside = W().Session().ClockRunning(); };
+    QTest::keyClick(&W(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(m_windows->photoWindows.size(), 1);
+    EXPECT_TRUE(m_windows->photoWindows[0].isEmpty());
+    EXPECT_FALSE(clockRanInside);
+    EXPECT_TRUE(W().Session().ClockRunning());
+}
+
+TEST_F(GameWindowTest, NewPuzzleFromPhotosSwitchesSolvingOffFirst)
+{
+    Start();
+    W().mnuHintsItem_Click(1);
+    ASSERT_TRUE(W().HintsItem(1)->isChecked());
+    W().NewFromPhotosItem()->trigger();
+    EXPECT_FALSE(W().HintsItem(1)->isChecked());
+    EXPECT_TRUE(W().PicQXWStopSolving()->isHidden());
+    EXPECT_EQ(m_windows->photoWindows.size(), 1);
+}
+
+TEST_F(GameWindowTest, TheDemonstrationClosesNewPuzzleFromPhotos)
+{
+    Start();
+    W().mnuPuzzleItem_Click(10);
+    EXPECT_FALSE(W().NewFromPhotosItem()->isEnabled());
+    W().NewFromPhotosItem()->trigger();
+    EXPECT_TRUE(m_windows->photoWindows.isEmpty());
+    W().mnuPuzzleItem_Click(10);
+    EXPECT_TRUE(W().NewFromPhotosItem()->isEnabled());
+}
+
+// Files of every kind a player could drop, made by the test.
+class DroppedFiles {
+public:
+    DroppedFiles()
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        for (const char* name : { "beach one.png", "family.jpg", "third.bmp" })
+            picture.save(m_dir.filePath(QString::fromUtf8(name)));
+        WriteText("notes.txt", "not a picture");
+        WriteText("fake.png", "not a picture either");
+    }
+    QUrl Url(const char* name) const { return QUrl::fromLocalFile(m_dir.filePath(QString::fromUtf8(name))); }
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+private:
+    void WriteText(const char* name, const char* text)
+    {
+        QFile file(m_dir.filePath(QString::fromUtf8(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+    }
+    QTemporaryDir m_dir;
+};
+
+struct DropCase {
+    const char* name;
+    std::vector<const char*> files;  // names in the folder, or addresses with a scheme
+    std::vector<const char*> opened; // the files the window opens with; empty: refused
+};
+
+TEST_F(GameWindowTest, DroppedImageFilesOpenNewPuzzleFromPhotos)
+{
+    const DroppedFiles folder;
+    const DropCase cases[] = {
+        { "one photo", { "beach one.png" }, { "beach one.png" } },
+        { "front and back", { "family.jpg", "beach one.png" }, { "family.jpg", "beach one.png" } },
+        { "a third is left over", { "family.jpg", "beach one.png", "third.bmp" }, { "family.jpg", "beach one.png" } },
+        { "not a picture", { "notes.txt" }, {} },
+        { "a picture's name only", { "fake.png" }, {} },
+        { "a photo and a text", { "beach one.png", "notes.txt" }, {} },
+        { "not a local file", { "https://example.org/beach.jpg" }, {} },
+        { "a photo and an address", { "beach one.png", "https://example.org/beach.jpg" }, {} },
+        { "no files at all", {}, {} },
+    };
+    Start();
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_windows->photoWindows.clear();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const char* file : c.files)
+            urls << (QString::fromUtf8(file).contains(QLatin1String("://")) ? QUrl(QString::fromUtf8(file))
+                                                                            : folder.Url(file));
+        if (urls.isEmpty())
+            data.setText(QStringLiteral("some words"));
+        else
+            data.setUrls(urls);
+        const QPoint at = W().rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&W(), &enter);
+        EXPECT_EQ(enter.isAccepted(), !c.opened.empty());
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&W(), &drop);
+        QCoreApplication::processEvents();
+        if (c.opened.empty()) {
+            EXPECT_TRUE(m_windows->photoWindows.isEmpty());
+            continue;
+        }
+        QStringList expected;
+        for (const char* file : c.opened)
+            expected << folder.Path(file);
+        ASSERT_EQ(m_windows->photoWindows.size(), 1);
+        EXPECT_EQ(m_windows->photoWindows[0], expected);
+    }
+}
+
+TEST_F(GameWindowTest, PhotosDroppedDuringTheDemonstrationAreRefused)
+{
+    const DroppedFiles folder;
+    Start();
+    W().mnuPuzzleItem_Click(10);
+    QMimeData data;
+    data.setUrls({ folder.Url("beach one.png") });
+    QDragEnterEvent enter(W().rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&W(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
 
 } // namespace

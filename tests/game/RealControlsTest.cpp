@@ -11,8 +11,11 @@
 #include "QtPaletteCheck.h"
 #include "QtTestApp.h"
 #include "fixtures/PuzzlePictures.h"
+#include "game/BundledPictures.h"
 #include "game/ErrorGuard.h"
 #include "game/FrmPuzzle.h"
+#include "game/OwnPuzzles.h"
+#include "game/frmNewPhotos.h"
 #include "module/ControlModule.h"
 #include "platform/HandleTable.h"
 #include "platform/MessageBox.h"
@@ -22,8 +25,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,7 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace qm::game {
 namespace {
@@ -144,6 +152,7 @@ protected:
         env.clockSeconds = [this] { return m_now; };
         env.saveFolder = m_data.path();
         env.windows = m_windows;
+        env.arguments = m_arguments;
         return env;
     }
 
@@ -193,6 +202,7 @@ protected:
 
     static QTemporaryDir* s_library;
     QString m_programFolder; // the library's folder when not the shared one
+    QStringList m_arguments; // the command line
     QTemporaryDir m_data, m_settings;
     std::shared_ptr<RecordingWindows> m_windows = std::make_shared<RecordingWindows>();
     std::unique_ptr<FrmPuzzle> m_window;
@@ -553,6 +563,263 @@ TEST_F(RealControlsTest, TheZoomItemsAndTheirShortcutsZoomTheTable)
     W().ZoomItem(2)->trigger();
     EXPECT_EQ(W().ZoomPercent(), 100);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// --- The player's own puzzles --------------------------------------------------------------
+
+// A photo file of its own pixels: a gradient with a mark in its top-left corner.
+QString WritePhoto(const QString& file, QSize size, const char* format = nullptr)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 90));
+    image.save(file, format);
+    return file;
+}
+
+QByteArray Contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class OwnPuzzleTest : public RealControlsTest {
+protected:
+    OwnPuzzleChoice Choice(const QString& front, const QString& back = QString(), int pieces = 20)
+    {
+        OwnPuzzleChoice choice;
+        choice.front.kind = PhotoSide::Kind::File;
+        choice.front.file = front;
+        choice.back.kind = back.isEmpty() ? PhotoSide::Kind::Bundled : PhotoSide::Kind::File;
+        choice.back.file = back;
+        choice.back.album = 6;
+        choice.back.picture = 2;
+        choice.pieces = pieces;
+        return choice;
+    }
+    QString Own() const { return Module().OwnLibraryFile; }
+    QString Mco() { return ControlRef(Puzzle()).String("sMcoName"); }
+    QTemporaryDir m_photos;
+};
+
+TEST_F(OwnPuzzleTest, AnOwnTwoSidedPuzzleComesBackAfterARestartWithItsPieces)
+{
+    Start();
+    const QString front = WritePhoto(m_photos.filePath("beach day.jpg"), { 1024, 768 });
+    const QString back = WritePhoto(m_photos.filePath("family.png"), { 600, 900 });
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front, back)), QString());
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Mco(), Own());
+    EXPECT_EQ(Key().frontAlbum, kOwnPictureAlbum);
+    EXPECT_EQ(Key().dieAlbum, kOwnDieAlbum);
+    EXPECT_GE(Long("lOriginalNumberOfPieces"), 18);
+    EXPECT_LE(Long("lOriginalNumberOfPieces"), 22);
+    EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - beach day ");
+    // Two hints carry pieces home; the restored puzzle has them there.
+    W().mnuHintsItem_Click(0);
+    W().mnuHintsItem_Click(0);
+    const int pieces = Pieces();
+    const PuzzleKey key = Key();
+    ASSERT_EQ(Long("lNumberOfComputerAssists"), 2);
+    ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
+    m_window.reset();
+    ResetModule();
+
+    Start();
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(Pieces(), pieces);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 2);
+    EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - beach day ");
+    // Replay cuts the same own die again; a random puzzle goes back to the bundled library.
+    W().mnuPuzzleItem_Click(4);
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Key().die, key.die);
+    EXPECT_EQ(Long("lOriginalNumberOfPieces"), Pieces());
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Mco(), QString());
+    EXPECT_EQ(Key().frontAlbum, 6);
+    EXPECT_EQ(Pieces(), DieCells(0));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(OwnPuzzleTest, PicturesOfTheOwnLibraryAreListedStartedAgainAndRemoved)
+{
+    Start();
+    const QString front = WritePhoto(m_photos.filePath("ünïcode \"quoted\" 'name'.png"), { 400, 300 });
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front)), QString());
+    QList<OwnPicture> pictures = OwnLibraryPictures();
+    ASSERT_EQ(pictures.size(), 2); // the bundled back, copied, and the front
+    EXPECT_EQ(pictures[1].title, "ünïcode \"quoted\" 'name'");
+    EXPECT_EQ(pictures[1].thumbnail.width(), 80);
+    // What is on the table stays; another picture goes, and its place stays empty.
+    EXPECT_FALSE(RemoveOwnPicture(pictures[1].album, pictures[1].picture).isEmpty());
+    ASSERT_EQ(StartOwnPicturePuzzle(W().Session(), pictures[1].album, pictures[1].picture), QString());
+    EXPECT_EQ(Key().front, pictures[1].picture);
+    EXPECT_EQ(Key().back, pictures[0].picture);
+    EXPECT_EQ(Key().die, 1);
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_EQ(RemoveOwnPicture(pictures[1].album, pictures[1].picture), QString());
+    pictures = OwnLibraryPictures();
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0].picture, 0);
+    EXPECT_FALSE(RemoveOwnPicture(kOwnPictureAlbum, 1).isEmpty());
+}
+
+TEST_F(OwnPuzzleTest, ADamagedOwnLibraryIsMovedAsideOnceAndANewOneStarted)
+{
+    Start();
+    QDir().mkpath(QFileInfo(Own()).absolutePath());
+    {
+        QFile damaged(Own());
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(300, 'x'));
+    }
+    EXPECT_TRUE(OwnLibraryPictures().isEmpty());
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find("could not be read"), std::string::npos);
+    EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "OwnPhotos.MCO.damaged-*" }).size(), 1);
+    const QString front = WritePhoto(m_photos.filePath("a.png"), { 400, 300 });
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front)), QString());
+    EXPECT_EQ(OwnLibraryPictures().size(), 2);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    // The bundled library keeps working.
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_EQ(Pieces(), DieCells(0));
+}
+
+TEST_F(OwnPuzzleTest, PhotosNamedOnTheCommandLineAreTheFirstPuzzle)
+{
+    const QString front = WritePhoto(m_photos.filePath("holiday at sea.jpg"), { 640, 480 });
+    m_arguments = { QStringLiteral("/1a2b3c4d"), front };
+    Start();
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(W().windowTitle(), "Quiltmark: Test Photos - holiday at sea ");
+    EXPECT_GT(Pieces(), 1);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// Bad input: a clear message, nothing written, the puzzle on the table stays.
+struct BadPhoto {
+    const char* name;
+    std::function<QString(const QDir&)> make; // the file to import
+    const char* message;                      // a part of the message
+};
+
+class OwnPuzzleBadInput : public OwnPuzzleTest, public ::testing::WithParamInterface<BadPhoto> {};
+
+TEST_P(OwnPuzzleBadInput, IsRefusedWithAMessageLeavingTableAndLibraryAsTheyWere)
+{
+    Start();
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("good.png"), { 400, 300 }))),
+              QString());
+    const QByteArray library = Contents(Own());
+    const PuzzleKey key = Key();
+    const int pieces = Pieces();
+    const QString error = StartOwnPuzzle(W().Session(), Choice(GetParam().make(QDir(m_photos.path()))));
+    EXPECT_TRUE(error.contains(QLatin1String(GetParam().message))) << error.toStdString();
+    EXPECT_EQ(Contents(Own()), library);
+    EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "*.new-*" }), QStringList());
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(Pieces(), pieces);
+}
+
+QString WriteBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return file;
+}
+
+// A PNG that claims 30000 x 30000 pixels: 3.6 GB once decoded.
+const unsigned char kBombPng[] = { 0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                   0x48, 0x44, 0x52, 0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x75, 0x30, 0x08, 0x02,
+                                   0x00, 0x00, 0x00, 0xe9, 0x45, 0x6f, 0xed, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44,
+                                   0x41, 0x54, 0x78, 0x9c, 0x63, 0x60, 0x18, 0x05, 0xa3, 0x60, 0x14, 0x0c, 0x77,
+                                   0x00, 0x00, 0x03, 0xe8, 0x00, 0x01, 0xb3, 0xa6, 0xd3, 0x46, 0x00, 0x00, 0x00,
+                                   0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82 };
+
+// A GIF whose screen and picture are 0 x 0.
+const unsigned char kEmptyGif[] = { 'G',  'I',  'F',  '8',  '9',  'a',  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0x2c, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x3b };
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, OwnPuzzleBadInput,
+    ::testing::Values(
+        BadPhoto { "NotAnImage", [](const QDir& d) { return WriteBytes(d.filePath("notes.jpg"), "just some text\n"); },
+                   "is not a picture" },
+        BadPhoto { "TruncatedJpeg",
+                   [](const QDir& d) {
+                       const QByteArray whole = Contents(WritePhoto(d.filePath("whole.jpg"), { 640, 480 }));
+                       return WriteBytes(d.filePath("cut short.jpg"), whole.left(whole.size() / 2));
+                   },
+                   "cut short" },
+        BadPhoto { "DecompressionBomb",
+                   [](const QDir& d) {
+                       return WriteBytes(d.filePath("bomb.png"),
+                                         QByteArray(reinterpret_cast<const char*>(kBombPng), sizeof kBombPng));
+                   },
+                   "too large" },
+        BadPhoto { "EmptyPicture",
+                   [](const QDir& d) {
+                       return WriteBytes(d.filePath("empty.gif"),
+                                         QByteArray(reinterpret_cast<const char*>(kEmptyGif), sizeof kEmptyGif));
+                   },
+                   "\"empty.gif\"" },
+        BadPhoto { "VanishedFile", [](const QDir& d) { return d.filePath("gone 'away'.jpg"); }, "cannot be found" },
+        BadPhoto { "AFolder",
+                   [](const QDir& d) {
+                       d.mkdir("folder.jpg");
+                       return d.filePath("folder.jpg");
+                   },
+                   "cannot be found" }),
+    [](const ::testing::TestParamInfo<BadPhoto>& info) { return std::string(info.param.name); });
+
+TEST_F(OwnPuzzleTest, AFullDiskWhileTheLibraryIsWrittenLeavesTheOldLibrary)
+{
+    Start();
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("good.png"), { 400, 300 }))),
+              QString());
+    const QByteArray library = Contents(Own());
+    const QString next = WritePhoto(m_photos.filePath("next.png"), { 400, 300 });
+    // The disk fills up: no file may grow past a little more than the old library.
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full { rlim_t(library.size() + 1000), old.rlim_max };
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const QString error = StartOwnPuzzle(W().Session(), Choice(next));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(error.contains("cannot be written")) << error.toStdString();
+    EXPECT_EQ(Contents(Own()), library);
+    EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "*.new-*" }), QStringList());
+}
+
+TEST_F(RealControlsTest, NewPuzzleFromAPhotoAndAColourPutsThePiecesChosenOnTheTable)
+{
+    Start();
+    Module().OwnLibraryFile = m_data.filePath(QStringLiteral("OwnPhotos.MCO"));
+    QTemporaryDir photos;
+    QImage photo(320, 200, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    const QString file = photos.filePath(QStringLiteral("my photo.png"));
+    ASSERT_TRUE(photo.save(file));
+
+    frmNewPhotos window([this](const OwnPuzzleChoice& choice) { return StartOwnPuzzle(W().Session(), choice); },
+                        BundledLibraryOf(W().Session().Super1()), Module().PuzzleLevel, &W());
+    ASSERT_EQ(window.ChooseFile(0, file), "");
+    window.ChooseColour(1, QColor(200, 30, 30));
+    window.SetPieces(12);
+    window.show();
+    window.OkButton()->click();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Pieces(), 12);
+    EXPECT_TRUE(QFile::exists(Module().OwnLibraryFile));
 }
 
 } // namespace

@@ -20,6 +20,8 @@ struct RecordingWindows : PuzzleWindows {
     std::vector<FanFairShown> fanFairs;
     int selects = 0;
     int selectFront = -1, selectBack = -1, selectAlbum = 6;
+    QList<QStringList> photoWindows; // the files each New Puzzle from Photos opened with
+    std::function<void()> onPhotos;
     int optionsOpened = 0;
     bool optionsNoDifficulty = false;
     std::function<void()> onOptions;
@@ -34,6 +36,12 @@ struct RecordingWindows : PuzzleWindows {
         main.NewFrontPicture = selectFront;
         main.NewBackPicture = selectBack;
         main.NewAlbum = selectAlbum;
+    }
+    void NewPuzzleFromPhotos(PuzzleSession&, const QStringList& files) override
+    {
+        photoWindows << files;
+        if (onPhotos)
+            onPhotos();
     }
     void Options(PuzzleSession&, bool noDifficulty) override
     {

@@ -7,10 +7,13 @@
 #include "game/QmUtilities.h"
 #include "game/frmOptions.h"
 #include "game/frmSelectImage.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -306,6 +309,162 @@ TEST_F(SelectImageTest, HidingDuringASlideLeavesTheWindowReadyForTheNextOpening)
     EXPECT_EQ(m_window->ShownIndex(0), 1);
     EXPECT_EQ(m_window->mwnImage(0)->pos(), QPoint(0, 0));
     EXPECT_EQ(ShownColour(0), FakeAlbum::PictureColour(1));
+}
+
+// --- The player's own pictures ---------------------------------------------------------
+
+// Three pictures of the player's own library, in two albums.
+class SelectOwnPictureTest : public SelectImageTest {
+protected:
+    void SetUp() override
+    {
+        SelectImageTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            OwnPicture picture;
+            picture.album = i < 2 ? 0 : 1;
+            picture.picture = i < 2 ? i : 0;
+            picture.title = QStringLiteral("Holiday %1").arg(i);
+            picture.thumbnail = QImage(160, 120, QImage::Format_RGB32);
+            picture.thumbnail.fill(FakeAlbum::PictureColour(i));
+            m_library << picture;
+        }
+        OwnLibraryAccess own;
+        own.pictures = [this] { return m_library; };
+        own.remove = [this](int32_t album, int32_t picture) {
+            m_removed.push_back({ album, picture });
+            if (!m_removeProblem.isEmpty())
+                return m_removeProblem;
+            m_library.removeIf([&](const OwnPicture& p) { return p.album == album && p.picture == picture; });
+            return QString();
+        };
+        own.start = [this](int32_t album, int32_t picture) {
+            m_started.push_back({ album, picture });
+            return m_startProblem;
+        };
+        m_window->SetOwnLibrary(own);
+        m_previousBox = SetMessageBoxHandler([this](const MessageRequest& request) {
+            m_boxes.push_back(request);
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler(m_previousBox);
+        SelectImageTest::TearDown();
+    }
+
+    QList<OwnPicture> m_library;
+    std::vector<std::pair<int, int>> m_removed, m_started;
+    QString m_removeProblem, m_startProblem;
+    std::vector<MessageRequest> m_boxes;
+    MessageAnswer m_answer = MessageAnswer::Yes;
+    MessageBoxHandler m_previousBox;
+};
+
+TEST_F(SelectImageTest, WithoutOwnPicturesOnlyTheBundledOnesShow)
+{
+    Open(3, 7);
+    EXPECT_TRUE(m_window->frameOwn()->isHidden());
+}
+
+TEST_F(SelectOwnPictureTest, TheOwnPicturesFollowTheBundledOnesWithThumbnails)
+{
+    Open(3, 7);
+    ASSERT_TRUE(m_window->frameOwn()->isVisible());
+    // Below the two panes of bundled pictures, which keep their place.
+    EXPECT_GT(m_window->frameOwn()->y(), m_window->picSelectedImage(0)->mapTo(m_window.get(), QPoint(0, 0)).y());
+    EXPECT_EQ(m_window->scrollbarImages(0)->value(), 3);
+    ASSERT_EQ(m_window->lstOwn()->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QListWidgetItem* item = m_window->lstOwn()->item(i);
+        EXPECT_EQ(item->text(), QStringLiteral("Holiday %1").arg(i));
+        const QImage icon = item->icon().pixmap(m_window->lstOwn()->iconSize()).toImage();
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixelColor(icon.width() / 2, icon.height() / 2), FakeAlbum::PictureColour(i));
+    }
+    EXPECT_TRUE(m_window->scrollbarImages(0)->hasFocus());
+}
+
+TEST_F(SelectOwnPictureTest, PlayingAnOwnPictureStartsItAndLeavesTheBundledChoiceAlone)
+{
+    Open(3, 7);
+    m_window->lstOwn()->setCurrentRow(2);
+    m_window->cmdOwnPlay()->click();
+    EXPECT_EQ(m_started, (std::vector<std::pair<int, int>> { { 1, 0 } }));
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->NewFrontPicture, -1);
+    EXPECT_EQ(m_window->NewBackPicture, -1);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(SelectOwnPictureTest, AnOwnPictureThatCannotStartKeepsTheWindowOpen)
+{
+    m_startProblem = QStringLiteral("The picture could not be read.");
+    Open(3, 7);
+    m_window->lstOwn()->setCurrentRow(1);
+    m_window->cmdOwnPlay()->click();
+    EXPECT_EQ(m_started, (std::vector<std::pair<int, int>> { { 0, 1 } }));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, "The picture could not be read.");
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->lstOwn()->currentRow(), 1);
+}
+
+TEST_F(SelectOwnPictureTest, RemovingAsksFirstAndTheStripFollows)
+{
+    Open(3, 7);
+    m_window->lstOwn()->setCurrentRow(0);
+    m_answer = MessageAnswer::No;
+    m_window->cmdOwnRemove()->click();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].buttons, MessageButtons::YesNo);
+    EXPECT_NE(m_boxes[0].text.find("Holiday 0"), std::string::npos);
+    EXPECT_TRUE(m_removed.empty());
+    EXPECT_EQ(m_window->lstOwn()->count(), 3);
+
+    m_answer = MessageAnswer::Yes;
+    m_window->cmdOwnRemove()->click();
+    EXPECT_EQ(m_removed, (std::vector<std::pair<int, int>> { { 0, 0 } }));
+    ASSERT_EQ(m_window->lstOwn()->count(), 2);
+    EXPECT_EQ(m_window->lstOwn()->item(0)->text(), "Holiday 1");
+    EXPECT_TRUE(m_window->isVisible());
+
+    // The last one gone, the strip goes too.
+    m_window->cmdOwnRemove()->click();
+    m_window->cmdOwnRemove()->click();
+    EXPECT_EQ(m_removed.size(), 3u);
+    EXPECT_TRUE(m_window->frameOwn()->isHidden());
+}
+
+TEST_F(SelectOwnPictureTest, APictureThatCannotBeRemovedIsReportedAndKept)
+{
+    m_removeProblem = QStringLiteral("The disk is full.");
+    Open(3, 7);
+    m_window->cmdOwnRemove()->click();
+    ASSERT_EQ(m_boxes.size(), 2u); // the question, then the problem
+    EXPECT_EQ(m_boxes[1].text, "The disk is full.");
+    EXPECT_EQ(m_window->lstOwn()->count(), 3);
+}
+
+TEST_F(SelectOwnPictureTest, OnTheStripEnterStartsDeleteRemovesEscapeCancels)
+{
+    Open(3, 7);
+    QListWidget* list = m_window->lstOwn();
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(m_removed, (std::vector<std::pair<int, int>> { { 0, 1 } }));
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(m_started, (std::vector<std::pair<int, int>> { { 0, 0 } }));
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_window->NewFrontPicture, -1);
+
+    Open(3, 7);
+    m_window->lstOwn()->setFocus();
+    QTest::keyClick(m_window->lstOwn(), Qt::Key_Escape);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(m_started.size(), 1u);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // with and without a description, the about window, the busy window and the
 // wallpaper window. It runs the real program's controls on the bundled
 // picture library; run it under Xvfb:
-//   xvfb-run -s "-screen 0 1280x1024x24" gamewindows_shots build/dist OUTDIR
+//   xvfb-run -s "-screen 0 1280x1024x24" gamewindows_shots build/dist OUTDIR [PHOTO]
+// With a PHOTO, New Puzzle from Photos is shown with it on the front.
+#include "game/CropView.h"
 #include "game/FrmPuzzle.h"
 #include "game/frmBusy.h"
 #include "game/frmFanFair.h"
@@ -61,7 +63,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s DIST OUTDIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIST OUTDIR [PHOTO]\n", argv[0]);
         return 2;
     }
     g_out = QString::fromLocal8Bit(argv[2]);
@@ -106,6 +108,27 @@ int main(int argc, char* argv[])
             Close(window);
         },
         [&main] { main.mnuPuzzleItem_Click(0); });
+
+    // New Puzzle from Photos with a photo as if dropped on the window, its
+    // frame dragged smaller by a corner.
+    if (argc > 3) {
+        OnModal(
+            800,
+            [](QWidget& window) {
+                if (auto* view = window.findChild<CropView*>(QStringLiteral("picCrop0"))) {
+                    const QPoint corner = view->FrameArea().bottomRight().toPoint();
+                    const QPoint to =
+                        corner - (view->FrameArea().bottomRight() - view->FrameArea().topLeft()).toPoint() / 4;
+                    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, corner);
+                    QTest::mouseMove(view, to);
+                    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+                }
+                QTest::qWait(200);
+                Save(window, QStringLiteral("new-puzzle-from-photos"));
+                Close(window);
+            },
+            [&main, argv] { main.NewPuzzleFromPhotos({ QString::fromLocal8Bit(argv[3]) }); });
+    }
 
     // The options from the menu: no level.
     OnModal(

@@ -1,0 +1,13 @@
+// The bundled picture library as the New Puzzle from Photos window sees it:
+// the puzzle pictures of the display's colour class, their titles and small
+// box-top pictures, read through the album control.
+#pragma once
+#include "game/AlbumControl.h"
+#include "game/frmNewPhotos.h"
+
+namespace qm::game {
+
+// The back starts as the back picture of the random puzzles.
+BundledLibrary BundledLibraryOf(const SuperControl& album);
+
+} // namespace qm::game

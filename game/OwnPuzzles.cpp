@@ -1,0 +1,467 @@
+#include "game/OwnPuzzles.h"
+
+#include "game/ModuleState.h"
+#include "game/PuzzleSession.h"
+#include "game/QmUtilities.h"
+#include "module/OwnLibrary.h"
+#include "platform/MessageBox.h"
+#include "tools/mcowriter/McoWriter.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+// Pictures larger than this are refused before they are decoded: a
+// 24-megapixel photo needs under 100 MB, a 30000 x 30000 "bomb" 3.6 GB.
+constexpr int kAllocationLimitMB = 256;
+// Picture names carry fields separated by a grave accent and a tilde: the
+// title's two lines, two spare fields, the note, then what the puzzle was
+// made with.
+constexpr char kSeparator[] = "`~";
+constexpr int kTitleLength = 80;
+constexpr int kThumbnailWidth = 80;
+// A plain side of colour 0 would tell the piece drawer to draw a picture.
+constexpr int32_t kNearBlack555 = 0x0421;
+
+const QString& Separator()
+{
+    static const QString separator = QLatin1String(kSeparator);
+    return separator;
+}
+
+QString FileNameOf(const QString& file) { return QFileInfo(file).fileName(); }
+
+// A JPEG stream ends with the marker FF D9; libjpeg pads a stream cut short
+// with grey instead of failing, so the end is checked here.
+bool JpegEndsWell(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 4)
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 64));
+    const QByteArray tail = f.readAll();
+    qsizetype end = tail.size();
+    while (end > 0 && (tail[end - 1] == '\0' || tail[end - 1] == '\n' || tail[end - 1] == '\r'))
+        --end;
+    return end >= 2 && uchar(tail[end - 2]) == 0xFF && uchar(tail[end - 1]) == 0xD9;
+}
+
+// 5-5-5 pixels, the top row first, of a picture exactly the puzzle's size.
+std::vector<uint16_t> Pixels555(const QImage& image)
+{
+    const QImage converted = image.convertToFormat(QImage::Format_RGB555);
+    std::vector<uint16_t> pixels;
+    pixels.reserve(size_t(converted.width()) * size_t(converted.height()));
+    for (int y = 0; y < converted.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(converted.constScanLine(y));
+        for (int x = 0; x < converted.width(); ++x)
+            pixels.push_back(row[x] & 0x7fff);
+    }
+    return pixels;
+}
+
+int32_t Colour555(const QColor& colour)
+{
+    const int32_t value = game::RGBto555(colour.red() | colour.green() << 8 | colour.blue() << 16);
+    return value != 0 ? value : kNearBlack555;
+}
+
+// One side of a new puzzle: a picture for the library, or a plain colour.
+struct PreparedSide {
+    QString error;
+    bool plain = false;
+    int32_t colour = 0;
+    QImage picture; // at the puzzle's size
+    QString title;
+};
+
+QImage CroppedToPuzzle(const QImage& image, const QRect& crop, QSize puzzle)
+{
+    QRect frame = crop.isEmpty() ? LargestCentredCrop(image.size(), puzzle) : crop.intersected(image.rect());
+    if (frame.isEmpty())
+        frame = LargestCentredCrop(image.size(), puzzle);
+    return image.copy(frame).scaled(puzzle, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
+{
+    PreparedSide prepared;
+    switch (side.kind) {
+    case PhotoSide::Kind::Colour:
+        prepared.plain = true;
+        prepared.colour = Colour555(side.colour.isValid() ? side.colour : QColor(Qt::gray));
+        prepared.title = QStringLiteral("Plain colour");
+        return prepared;
+    case PhotoSide::Kind::Bundled: {
+        const QImage image = ownlib::LibraryPicture(game::Module().LibraryFile, side.album, side.picture);
+        if (image.isNull()) {
+            prepared.error = QStringLiteral("That picture of the puzzle library cannot be read.");
+            return prepared;
+        }
+        prepared.picture = CroppedToPuzzle(image, side.crop, puzzle);
+        prepared.title = QStringLiteral("Quiltmark picture");
+        return prepared;
+    }
+    case PhotoSide::Kind::File:
+        break;
+    }
+    LoadedPhoto photo = LoadPhoto(side.file);
+    if (photo.image.isNull()) {
+        prepared.error = photo.error;
+        return prepared;
+    }
+    prepared.picture = CroppedToPuzzle(photo.image, side.crop, puzzle);
+    prepared.title = QFileInfo(side.file).completeBaseName().left(kTitleLength);
+    return prepared;
+}
+
+// --- The player's library on disk ---------------------------------------------------
+
+QString LibraryFile()
+{
+    QString& file = game::Module().OwnLibraryFile;
+    if (file.isEmpty())
+        file = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+            + QString::fromLatin1(game::kOwnLibraryName);
+    return file;
+}
+
+struct OwnLibrary {
+    std::vector<mco::EncodedAlbum> albums;
+};
+
+mco::EncodedAlbum EmptyAlbum(const char* name)
+{
+    mco::EncodedAlbum album;
+    album.name = name;
+    return album;
+}
+
+// Reads the player's library whole. A damaged one is moved aside (the player
+// is told once) and an empty one takes its place.
+OwnLibrary ReadOwnLibrary()
+{
+    OwnLibrary library;
+    library.albums = { EmptyAlbum("Own Photos"), EmptyAlbum("Own Dies") };
+    const QString file = LibraryFile();
+    if (!QFileInfo::exists(file))
+        return library;
+    const ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
+    if (!contents.error.isEmpty() || contents.albums.size() != library.albums.size()) {
+        const QString aside =
+            file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        QFile::rename(file, aside);
+        MessageRequest request;
+        request.text = QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
+                                      "and a new one started.")
+                           .arg(contents.error.isEmpty() ? QStringLiteral("it has the wrong albums") : contents.error,
+                                aside)
+                           .toStdString();
+        request.caption = game::kAppTitle;
+        request.icon = MessageIcon::Warning;
+        ShowMessageBox(request);
+        return library;
+    }
+    for (size_t a = 0; a < contents.albums.size(); ++a) {
+        const ownlib::LibraryContents::Album& album = contents.albums[a];
+        for (qsizetype p = 0; p < album.pictureNames.size(); ++p) {
+            mco::EncodedPicture picture;
+            picture.name = album.pictureNames[p].toStdString();
+            const QByteArray& block = album.blocks[size_t(p)];
+            picture.block.assign(block.begin(), block.end());
+            library.albums[a].pictures.push_back(std::move(picture));
+        }
+    }
+    return library;
+}
+
+// Writes the library beside the old one, reads it back, and only then puts
+// it in the old one's place: a full disk or a crash leaves the old file.
+QString WriteOwnLibrary(const OwnLibrary& library)
+{
+    const QString file = LibraryFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = mco::AssembleLibrary(library.albums).bytes;
+    } catch (const std::exception& e) {
+        return QStringLiteral("Your own picture library cannot be written: %1").arg(QString::fromUtf8(e.what()));
+    }
+    QTemporaryFile temporary(file + QStringLiteral(".new-XXXXXX"));
+    const auto failed = [&] {
+        return QStringLiteral("Your own picture library cannot be written to \"%1\" (%2). Nothing was changed.")
+            .arg(QFileInfo(file).absolutePath(), temporary.errorString());
+    };
+    if (!temporary.open())
+        return failed();
+    if (temporary.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
+        || !temporary.flush() || ::fsync(temporary.handle()) != 0)
+        return failed();
+    temporary.close();
+    const ownlib::LibraryContents check = ownlib::ReadLibrary(temporary.fileName());
+    if (!check.error.isEmpty() || check.albums.size() != library.albums.size())
+        return QStringLiteral("Your own picture library did not read back whole (%1). Nothing was changed.")
+            .arg(check.error);
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
+        return failed();
+    temporary.setAutoRemove(false);
+    return {};
+}
+
+mco::EncodedPicture EncodedOf(const std::string& name, QSize size, std::vector<uint16_t> pixels)
+{
+    mco::PictureSource source;
+    source.name = name;
+    source.width = size.width();
+    source.height = size.height();
+    source.pixels = std::move(pixels);
+    return mco::EncodePicture(source);
+}
+
+// The fields of a picture's name: title, note, then key=value fields.
+QString PictureName(const QString& title, const QString& note, const QStringList& values)
+{
+    QStringList fields { title, QString(), QString(), QString(), note };
+    fields += values;
+    return fields.join(Separator());
+}
+
+QString FieldValue(const QString& name, const QString& key)
+{
+    for (const QString& field : name.split(Separator()))
+        if (field.startsWith(key + QLatin1Char('=')))
+            return field.mid(key.size() + 1);
+    return {};
+}
+
+bool IsRemoved(const mco::EncodedPicture& picture) { return picture.name.empty(); }
+
+struct StoredSide {
+    int32_t picture = -1;
+    int32_t colour = 0;
+};
+
+// Adds a prepared side to the library; its index, or the plain colour.
+StoredSide StoreSide(OwnLibrary& library, const PreparedSide& side, QSize size, const QString& role,
+                     const QStringList& values = {})
+{
+    StoredSide stored;
+    if (side.plain) {
+        stored.colour = side.colour;
+        return stored;
+    }
+    auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    stored.picture = int32_t(pictures.size());
+    const QString name = PictureName(side.title, role, values);
+    pictures.push_back(EncodedOf(name.toStdString(), size, Pixels555(side.picture)));
+    return stored;
+}
+
+// Generates the die of the current level and adds it to the library.
+QString StoreDie(OwnLibrary& library, int pieces, QSize size, game::OwnPuzzleSetup& setup)
+{
+    setup.level = std::clamp<int32_t>(game::Module().PuzzleLevel, 0, 4);
+    const uint32_t seed = QRandomGenerator::global()->generate();
+    // 0 pieces: the level's own number.
+    ownlib::CutDie die = ownlib::GenerateCutDie(setup.level, size.width(), size.height(), seed,
+                                                pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
+    if (!die.error.isEmpty())
+        return QStringLiteral("The puzzle cannot be cut: %1").arg(die.error);
+    auto& dies = library.albums[game::kOwnDieAlbum].pictures;
+    setup.diePicture = int32_t(dies.size());
+    const QString name = QStringList { QStringLiteral("level=%1").arg(setup.level), QStringLiteral("seed=%1").arg(die.seed),
+                                       QStringLiteral("pieces=%1").arg(die.pieces),
+                                       QStringLiteral("size=%1x%2").arg(size.width()).arg(size.height()) }
+                             .join(Separator());
+    dies.push_back(EncodedOf(name.toStdString(), size, std::move(die.pixels)));
+    return {};
+}
+
+// Writes the library and puts the puzzle on the table.
+QString WriteAndStart(game::PuzzleSession& session, const OwnLibrary& library, game::OwnPuzzleSetup setup)
+{
+    if (QString error = WriteOwnLibrary(library); !error.isEmpty())
+        return error;
+    setup.library = LibraryFile();
+    if (!session.StartOwnPuzzle(setup))
+        return QStringLiteral("The puzzle could not be put on the table.");
+    return {};
+}
+
+} // namespace
+
+QSize PixelsOf(PuzzleSize size)
+{
+    switch (size) {
+    case PuzzleSize::Large: return { 1200, 900 };
+    case PuzzleSize::Huge: return { 1600, 1200 };
+    case PuzzleSize::Standard: break;
+    }
+    return { 800, 600 };
+}
+
+QRect LargestCentredCrop(QSize image, QSize puzzle)
+{
+    if (image.isEmpty() || puzzle.isEmpty())
+        return {};
+    // The widest frame of the puzzle's shape that fits: full width or full height.
+    const QSize frame = puzzle.scaled(image, Qt::KeepAspectRatio);
+    return { QPoint((image.width() - frame.width()) / 2, (image.height() - frame.height()) / 2), frame };
+}
+
+LoadedPhoto LoadPhoto(const QString& file)
+{
+    LoadedPhoto loaded;
+    const QString name = FileNameOf(file);
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile()) {
+        loaded.error = QStringLiteral("\"%1\" cannot be found.").arg(name);
+        return loaded;
+    }
+    QImageReader::setAllocationLimit(kAllocationLimitMB);
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    if (!reader.canRead()) {
+        loaded.error = info.isReadable() ? QStringLiteral("\"%1\" is not a picture Quiltmark can read.").arg(name)
+                                         : QStringLiteral("\"%1\" cannot be read.").arg(name);
+        return loaded;
+    }
+    const QSize size = reader.size();
+    if (size.isValid() && size.isEmpty()) {
+        loaded.error = QStringLiteral("\"%1\" holds an empty picture.").arg(name);
+        return loaded;
+    }
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(kAllocationLimitMB) * 1024 * 1024) {
+        loaded.error = QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(size.width()).arg(size.height());
+        return loaded;
+    }
+    if (reader.format() == "jpeg" && !JpegEndsWell(file)) {
+        loaded.error = QStringLiteral("\"%1\" is cut short: the end of the picture is missing.").arg(name);
+        return loaded;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        loaded.error = QStringLiteral("\"%1\" cannot be read: %2").arg(name, reader.errorString());
+        return loaded;
+    }
+    if (image.size().isEmpty()) {
+        loaded.error = QStringLiteral("\"%1\" holds an empty picture.").arg(name);
+        return loaded;
+    }
+    loaded.image = std::move(image);
+    return loaded;
+}
+
+QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
+{
+    const QSize size = PixelsOf(choice.size);
+    const PreparedSide front = PrepareSide(choice.front, size);
+    if (!front.error.isEmpty())
+        return front.error;
+    const PreparedSide back = PrepareSide(choice.back, size);
+    if (!back.error.isEmpty())
+        return back.error;
+    OwnLibrary library = ReadOwnLibrary();
+    game::OwnPuzzleSetup setup;
+    setup.size = size;
+    const StoredSide storedBack = StoreSide(library, back, size, QStringLiteral("Back"));
+    // The front remembers its back and its pieces, for "Select Puzzle...".
+    const StoredSide storedFront = StoreSide(library, front, size, QStringLiteral("Front"),
+                                             { QStringLiteral("back=%1").arg(storedBack.picture),
+                                               QStringLiteral("backcolour=%1").arg(storedBack.colour),
+                                               QStringLiteral("pieces=%1").arg(choice.pieces) });
+    setup.frontPicture = storedFront.picture;
+    setup.frontColour = storedFront.colour;
+    setup.backPicture = storedBack.picture;
+    setup.backColour = storedBack.colour;
+    if (QString error = StoreDie(library, choice.pieces, size, setup); !error.isEmpty())
+        return error;
+    return WriteAndStart(session, library, setup);
+}
+
+bool CheckOwnLibrary()
+{
+    ReadOwnLibrary();
+    return QFileInfo::exists(LibraryFile());
+}
+
+QList<OwnPicture> OwnLibraryPictures()
+{
+    QList<OwnPicture> list;
+    const OwnLibrary library = ReadOwnLibrary();
+    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (IsRemoved(pictures[i]))
+            continue;
+        OwnPicture picture;
+        picture.album = game::kOwnPictureAlbum;
+        picture.picture = int(i);
+        picture.title = QString::fromStdString(pictures[i].name).split(Separator()).value(0);
+        const QImage image = ownlib::LibraryPicture(LibraryFile(), picture.album, picture.picture);
+        if (!image.isNull())
+            picture.thumbnail = image.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
+        list.append(picture);
+    }
+    return list;
+}
+
+QString RemoveOwnPicture(int album, int picture)
+{
+    OwnLibrary library = ReadOwnLibrary();
+    if (album != game::kOwnPictureAlbum || picture < 0
+        || size_t(picture) >= library.albums[size_t(album)].pictures.size()
+        || IsRemoved(library.albums[size_t(album)].pictures[size_t(picture)]))
+        return QStringLiteral("That picture is not in your own library.");
+    const QList<int32_t>& onTable = game::Module().OwnPicturesOnTable;
+    if (onTable.contains(picture))
+        return QStringLiteral("That picture is on the table. Start another puzzle before you remove it.");
+    // The place stays, empty and without a name: saved puzzles name pictures by their place.
+    library.albums[size_t(album)].pictures[size_t(picture)] = EncodedOf(std::string(), { 1, 1 }, { 0 });
+    return WriteOwnLibrary(library);
+}
+
+QString StartOwnPicturePuzzle(PuzzleSession& session, int album, int picture)
+{
+    OwnLibrary library = ReadOwnLibrary();
+    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    if (album != game::kOwnPictureAlbum || picture < 0 || size_t(picture) >= pictures.size()
+        || IsRemoved(pictures[size_t(picture)]))
+        return QStringLiteral("That picture is not in your own library.");
+    const QString name = QString::fromStdString(pictures[size_t(picture)].name);
+    const QImage image = ownlib::LibraryPicture(LibraryFile(), album, picture);
+    if (image.isNull())
+        return QStringLiteral("That picture of your own library cannot be read.");
+    game::OwnPuzzleSetup setup;
+    setup.size = image.size();
+    setup.frontPicture = picture;
+    bool known = false;
+    const int32_t back = FieldValue(name, QStringLiteral("back")).toInt(&known);
+    if (known && back >= 0 && size_t(back) < pictures.size() && !IsRemoved(pictures[size_t(back)])) {
+        setup.backPicture = back;
+    } else {
+        const int32_t colour = FieldValue(name, QStringLiteral("backcolour")).toInt();
+        setup.backColour = colour != 0 ? colour : Colour555(QColor(Qt::gray));
+    }
+    bool counted = false;
+    const int pieces = FieldValue(name, QStringLiteral("pieces")).toInt(&counted);
+    if (QString error = StoreDie(library, counted ? pieces : 100, setup.size, setup); !error.isEmpty())
+        return error;
+    return WriteAndStart(session, library, setup);
+}
+
+} // namespace qm

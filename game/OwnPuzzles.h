@@ -1,0 +1,74 @@
+// The player's own puzzles: photos read from files, cut by a die generated on
+// the spot and kept in the player's own picture library.
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+namespace qm {
+// The game's session lives in qm::game; the own-puzzle functions take it by this name.
+namespace game {
+class PuzzleSession;
+}
+using game::PuzzleSession;
+
+enum class PuzzleSize { Standard, Large, Huge }; // 800 x 600, 1200 x 900, 1600 x 1200
+QSize PixelsOf(PuzzleSize size);
+
+inline constexpr int kMinOwnPieces = 12;
+inline constexpr int kMaxOwnPieces = 1999; // the save file's limit
+
+struct PhotoSide {
+    enum class Kind { File, Bundled, Colour };
+    Kind kind = Kind::Colour;
+    QString file;                  // Kind::File: an image file Qt reads
+    int album = -1, picture = -1;  // Kind::Bundled: a picture of the bundled library
+    QColor colour;                 // Kind::Colour
+    QRect crop;                    // in the picture's own pixels (after EXIF orientation);
+                                   // empty = the largest centred frame of the puzzle's shape
+};
+
+struct OwnPuzzleChoice {
+    PhotoSide front, back;
+    int pieces = 100;              // kMinOwnPieces..kMaxOwnPieces; 0 = the level's own number
+    PuzzleSize size = PuzzleSize::Standard;
+};
+
+// A picture as the puzzle will see it: EXIF orientation applied, read under an allocation
+// limit. On failure `image` is null and `error` is the message for the player.
+struct LoadedPhoto {
+    QImage image;
+    QString error;
+};
+LoadedPhoto LoadPhoto(const QString& file);
+
+// The largest frame of the puzzle's shape centred on a picture of `image` size.
+QRect LargestCentredCrop(QSize image, QSize puzzle);
+
+// Imports both sides, generates and cuts the die (level's cutting style, seeded), writes
+// them into the player's own library atomically and puts the puzzle on the table.
+// Returns an empty string on success, else the message for the player; on failure the
+// game goes on with what it had and nothing half-written stays on disk.
+QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice);
+
+// The player's own library, for "Select Puzzle...".
+struct OwnPicture {
+    int album = -1, picture = -1;  // in the player's library
+    QString title;
+    QImage thumbnail;
+};
+QList<OwnPicture> OwnLibraryPictures();
+// Removes one picture from the player's library (written atomically); empty string = done.
+QString RemoveOwnPicture(int album, int picture);
+// Starts a puzzle from a picture of the player's library (front = that picture, back and
+// pieces as the current level / the picture's stored choice); empty string = done.
+QString StartOwnPicturePuzzle(PuzzleSession& session, int album, int picture);
+
+// Reads the player's own library whole: false when there is none, or when it
+// was damaged (the player is told once, the file is moved aside as
+// "<name>.damaged-<time>" and the next puzzle starts a new one).
+bool CheckOwnLibrary();
+} // namespace qm
