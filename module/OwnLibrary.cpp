@@ -123,6 +123,11 @@ CutDie GenerateCutDie(int32_t level, int32_t width, int32_t height, uint32_t see
         DieImage cutCopy = die.image;
         CheckingHost host;
         const CDieCut cut(cutCopy.Dib(), 0, 0, &host, 1, width * 2, height * 2, 0, 0, MakeSeededDieRandom(spec.seed));
+        if (die.pieceCount > kMaxSavedPieces) {
+            // A save file holds at most this many: such a puzzle could not come back.
+            result.error = QStringLiteral("the die has %1 pieces, more than %2").arg(die.pieceCount).arg(kMaxSavedPieces);
+            continue;
+        }
         if (cut.Count() != die.pieceCount || host.warnings != 0) {
             result.error =
                 QStringLiteral("the die cuts into %1 pieces instead of %2").arg(cut.Count()).arg(die.pieceCount);
