@@ -603,7 +603,8 @@ TEST_P(GameFilesFolderTest, PrefersTheProgramsFolderThenTheInstalledDataFolder)
     const QString program = prefix.path() + QStringLiteral("/lib/quiltmark");
     const QString data = prefix.path() + QStringLiteral("/share/quiltmark");
     ASSERT_TRUE(QDir().mkpath(program) && QDir().mkpath(data));
-    for (const auto& [holds, folder] : { std::pair { c.libraryBesideProgram, program }, { c.libraryInDataFolder, data } }) {
+    for (const auto& [holds, folder] :
+         { std::pair { c.libraryBesideProgram, program }, { c.libraryInDataFolder, data } }) {
         QFile library(folder + QStringLiteral("/Quiltmark.MCO"));
         ASSERT_TRUE(!holds || library.open(QIODevice::WriteOnly));
     }
@@ -611,14 +612,13 @@ TEST_P(GameFilesFolderTest, PrefersTheProgramsFolderThenTheInstalledDataFolder)
               std::string_view(c.expected) == "data" ? data : program);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, GameFilesFolderTest,
-                         ::testing::Values(FilesFolderCase { "Dist", true, false, "program" },
-                                           FilesFolderCase { "BothPreferTheProgramsOwn", true, true, "program" },
-                                           FilesFolderCase { "Installed", false, true, "data" },
-                                           FilesFolderCase { "NeitherNamesTheProgramsFolder", false, false, "program" }),
-                         [](const ::testing::TestParamInfo<FilesFolderCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Folders, GameFilesFolderTest,
+    ::testing::Values(FilesFolderCase { "Dist", true, false, "program" },
+                      FilesFolderCase { "BothPreferTheProgramsOwn", true, true, "program" },
+                      FilesFolderCase { "Installed", false, true, "data" },
+                      FilesFolderCase { "NeitherNamesTheProgramsFolder", false, false, "program" }),
+    [](const ::testing::TestParamInfo<FilesFolderCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qm::game
