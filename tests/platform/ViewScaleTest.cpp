@@ -48,8 +48,9 @@ TEST_P(ControlRectToWindow, CoversExactlyThePixelsThatShowIt)
     const ViewScale scale(std::get<0>(GetParam()));
     const Rect control = std::get<1>(GetParam());
     const Rect window = scale.ToWindow(control);
-    if (scale.Percent() >= 100)
+    if (scale.Percent() >= 100) {
         ASSERT_FALSE(window.IsEmpty());
+    }
     const int32_t firstX = scale.ToWindow(control.left) - 3, lastX = scale.ToWindow(control.right) + 3;
     for (int32_t x = firstX; x <= lastX; ++x) {
         const bool inside = x >= window.left && x < window.right;
