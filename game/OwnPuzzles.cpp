@@ -17,6 +17,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -90,12 +91,43 @@ struct PreparedSide {
     QString title;
 };
 
-QImage CroppedToPuzzle(const QImage& image, const QRect& crop, QSize puzzle)
+// The crop frame in a picture's own pixels: the player's, else the largest centred one.
+QRect FrameOf(QSize picture, const QRect& crop, QSize puzzle)
 {
-    QRect frame = crop.isEmpty() ? LargestCentredCrop(image.size(), puzzle) : crop.intersected(image.rect());
-    if (frame.isEmpty())
-        frame = LargestCentredCrop(image.size(), puzzle);
-    return image.copy(frame).scaled(puzzle, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect frame = crop.intersected(QRect(QPoint(), picture));
+    return frame.isEmpty() ? LargestCentredCrop(picture, puzzle) : frame;
+}
+
+} // namespace
+
+QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize puzzle)
+{
+    const QRectF frame = FrameOf(size, crop, puzzle);
+    const qreal sx = qreal(image.width()) / size.width(), sy = qreal(image.height()) / size.height();
+    const QRect reduced =
+        QRectF(frame.x() * sx, frame.y() * sy, frame.width() * sx, frame.height() * sy).toRect() & image.rect();
+    return image.copy(reduced).scaled(puzzle, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+// Asks the decoder for the picture no larger than the crop frame needs to fill the puzzle.
+// The size asked for is in the file's own orientation (the EXIF turn comes after decoding);
+// a JPEG decodes straight to eighths of its size, so an exact eighth is asked for.
+void ReadOnlyAsLargeAsNeeded(QImageReader& reader, QSize stored, QSize puzzle, const QRect& crop)
+{
+    if (puzzle.isEmpty() || stored.isEmpty() || !reader.supportsOption(QImageIOHandler::ScaledSize))
+        return;
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize picture = turned ? stored.transposed() : stored;
+    const QRect frame = FrameOf(picture, crop, puzzle);
+    const double scale =
+        std::max(double(puzzle.width()) / frame.width(), double(puzzle.height()) / frame.height());
+    const int eighths = std::clamp(int(std::ceil(scale * 8)), 1, 8);
+    if (eighths == 8)
+        return;
+    const auto part = [eighths](int length) { return (length * eighths + 7) / 8; };
+    reader.setScaledSize(QSize(part(stored.width()), part(stored.height())));
 }
 
 PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
@@ -113,19 +145,19 @@ PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
             prepared.error = QStringLiteral("That picture of the puzzle library cannot be read.");
             return prepared;
         }
-        prepared.picture = CroppedToPuzzle(image, side.crop, puzzle);
+        prepared.picture = CroppedToPuzzle(image, image.size(), side.crop, puzzle);
         prepared.title = QStringLiteral("Quiltmark picture");
         return prepared;
     }
     case PhotoSide::Kind::File:
         break;
     }
-    LoadedPhoto photo = LoadPhoto(side.file);
+    const LoadedPhoto photo = LoadPhoto(side.file, puzzle, side.crop);
     if (photo.image.isNull()) {
         prepared.error = photo.error;
         return prepared;
     }
-    prepared.picture = CroppedToPuzzle(photo.image, side.crop, puzzle);
+    prepared.picture = CroppedToPuzzle(photo.image, photo.size, side.crop, puzzle);
     prepared.title = QFileInfo(side.file).completeBaseName().left(kTitleLength);
     return prepared;
 }
@@ -324,7 +356,7 @@ QRect LargestCentredCrop(QSize image, QSize puzzle)
     return { QPoint((image.width() - frame.width()) / 2, (image.height() - frame.height()) / 2), frame };
 }
 
-LoadedPhoto LoadPhoto(const QString& file)
+LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
 {
     LoadedPhoto loaded;
     const QString name = FileNameOf(file);
@@ -354,6 +386,7 @@ LoadedPhoto LoadPhoto(const QString& file)
         loaded.error = QStringLiteral("\"%1\" is cut short: the end of the picture is missing.").arg(name);
         return loaded;
     }
+    ReadOnlyAsLargeAsNeeded(reader, size, puzzle, crop);
     QImage image = reader.read();
     if (image.isNull()) {
         loaded.error = QStringLiteral("\"%1\" cannot be read: %2").arg(name, reader.errorString());
@@ -363,6 +396,8 @@ LoadedPhoto LoadPhoto(const QString& file)
         loaded.error = QStringLiteral("\"%1\" holds an empty picture.").arg(name);
         return loaded;
     }
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    loaded.size = !reader.scaledSize().isValid() ? image.size() : turned ? size.transposed() : size;
     loaded.image = std::move(image);
     return loaded;
 }
