@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -222,6 +223,22 @@ OwnLibrary ReadOwnLibrary()
     return library;
 }
 
+// The file holds exactly `bytes`: what the writer assembled reached the disk whole.
+bool ReadsBackAs(const QString& file, const std::vector<uint8_t>& bytes)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly) || written.size() != qint64(bytes.size()))
+        return false;
+    for (qint64 at = 0; at < qint64(bytes.size()); at += kChunk) {
+        const qint64 length = std::min(kChunk, qint64(bytes.size()) - at);
+        const QByteArray chunk = written.read(length);
+        if (chunk.size() != length || std::memcmp(chunk.constData(), bytes.data() + at, size_t(length)) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Writes the library beside the old one, reads it back, and only then puts
 // it in the old one's place: a full disk or a crash leaves the old file.
 QString WriteOwnLibrary(const OwnLibrary& library)
@@ -245,10 +262,8 @@ QString WriteOwnLibrary(const OwnLibrary& library)
         || !temporary.flush() || ::fsync(temporary.handle()) != 0)
         return failed();
     temporary.close();
-    const ownlib::LibraryContents check = ownlib::ReadLibrary(temporary.fileName());
-    if (!check.error.isEmpty() || check.albums.size() != library.albums.size())
-        return QStringLiteral("Your own picture library did not read back whole (%1). Nothing was changed.")
-            .arg(check.error);
+    if (!ReadsBackAs(temporary.fileName(), bytes))
+        return QStringLiteral("Your own picture library did not read back whole. Nothing was changed.");
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
         return failed();
     temporary.setAutoRemove(false);
