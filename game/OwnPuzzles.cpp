@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <unistd.h>
 
@@ -194,7 +195,7 @@ OwnLibrary ReadOwnLibrary()
     const QString file = LibraryFile();
     if (!QFileInfo::exists(file))
         return library;
-    const ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
+    ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
     if (!contents.error.isEmpty() || contents.albums.size() != library.albums.size()) {
         const QString aside =
             file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -211,11 +212,12 @@ OwnLibrary ReadOwnLibrary()
         return library;
     }
     for (size_t a = 0; a < contents.albums.size(); ++a) {
-        const ownlib::LibraryContents::Album& album = contents.albums[a];
+        ownlib::LibraryContents::Album& album = contents.albums[a];
         for (qsizetype p = 0; p < album.pictureNames.size(); ++p) {
             mco::EncodedPicture picture;
             picture.name = album.pictureNames[p].toStdString();
-            const QByteArray& block = album.blocks[size_t(p)];
+            // Each block is let go once copied: the library is held once, not twice.
+            const QByteArray block = std::exchange(album.blocks[size_t(p)], QByteArray());
             picture.block.assign(block.begin(), block.end());
             library.albums[a].pictures.push_back(std::move(picture));
         }
