@@ -172,6 +172,33 @@ void LoadPicturesOnly(benchmark::State& state)
     }
 }
 
+// The piece whose larger side is nearest `size`.
+CPiece* PieceNearest(puzzle::CQvrPuzleCtrl& control, int32_t size)
+{
+    const auto miss = [size](const CPiece& p) { return std::abs(std::max(p.rcDie.Width(), p.rcDie.Height()) - size); };
+    CPiece* piece = nullptr;
+    for (CPiece& p : *control.DieCut())
+        if (!piece || miss(p) < miss(*piece))
+            piece = &p;
+    return piece;
+}
+
+// The timed drag: a step each iteration, painted into an in-memory window.
+void DragAround(benchmark::State& state, BenchSite& site, puzzle::CQvrPuzleCtrl& control, CPiece* piece)
+{
+    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
+    site.paintTo = &control;
+    control.LiftPiece(piece);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        piece->ptAnchor = { 300 + (step * 3) % 1200, 300 + (step * 2) % 400 };
+        piece->nAngle = (step * 7) % 360;
+        const Rect dirty = control.MoveHeldImage();
+        control.Refresh(&dirty);
+    }
+}
+
 // One step of a drag: the piece moves 3 pixels and turns 7 degrees, its
 // box is restored, saved and drawn again, and the dirty rectangle is
 // painted from the scene into an in-memory window.
@@ -197,24 +224,8 @@ void DragStep(benchmark::State& state)
         state.SkipWithError("no puzzle");
         return;
     }
-    // The piece whose larger side is nearest the size asked for.
-    const int32_t size = int32_t(state.range(0));
-    const auto miss = [&](const CPiece& p) { return std::abs(std::max(p.rcDie.Width(), p.rcDie.Height()) - size); };
-    CPiece* piece = nullptr;
-    for (CPiece& p : *control.DieCut())
-        if (!piece || miss(p) < miss(*piece))
-            piece = &p;
-    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
-    site.paintTo = &control;
-    control.LiftPiece(piece);
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        piece->ptAnchor = { 300 + (step * 3) % 1200, 300 + (step * 2) % 400 };
-        piece->nAngle = (step * 7) % 360;
-        const Rect dirty = control.MoveHeldImage();
-        control.Refresh(&dirty);
-    }
+    CPiece* piece = PieceNearest(control, int32_t(state.range(0)));
+    DragAround(state, site, control, piece);
     state.counters["piece_w"] = piece->rcDie.Width();
     state.counters["piece_h"] = piece->rcDie.Height();
     state.counters["box_px"] = double(piece->rcTable.Width()) * piece->rcTable.Height();
@@ -275,7 +286,7 @@ void StartUpHuge(benchmark::State& state)
 }
 
 // One drag step among 1000 pieces of a Huge puzzle (goal: under 1 ms): as
-// DragStep, with the piece nearest 120 x 120 of the cut.
+// DragStep, with the piece of the cut nearest 120 pixels.
 void DragStepHuge(benchmark::State& state)
 {
     UseDisplay("555");
@@ -287,22 +298,8 @@ void DragStepHuge(benchmark::State& state)
         state.SkipWithError("no puzzle");
         return;
     }
-    CPiece* piece = nullptr;
-    const auto miss = [](const CPiece& p) { return std::abs(std::max(p.rcDie.Width(), p.rcDie.Height()) - 120); };
-    for (CPiece& p : *control.DieCut())
-        if (!piece || miss(p) < miss(*piece))
-            piece = &p;
-    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
-    site.paintTo = &control;
-    control.LiftPiece(piece);
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        piece->ptAnchor = { 300 + (step * 3) % 1200, 300 + (step * 2) % 400 };
-        piece->nAngle = (step * 7) % 360;
-        const Rect dirty = control.MoveHeldImage();
-        control.Refresh(&dirty);
-    }
+    CPiece* piece = PieceNearest(control, 120);
+    DragAround(state, site, control, piece);
     state.counters["pieces"] = control.lNumberOfPieces();
     state.counters["piece_w"] = piece->rcDie.Width();
     state.counters["piece_h"] = piece->rcDie.Height();
