@@ -113,6 +113,12 @@ QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize
 
 namespace {
 
+// A size in the file's own orientation as the picture is shown (a quarter turn swaps it).
+QSize AsShown(const QImageReader& reader, QSize stored)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
 // Asks the decoder for the picture no larger than the crop frame needs to fill the puzzle.
 // The size asked for is in the file's own orientation (the EXIF turn comes after decoding);
 // a JPEG decodes straight to eighths of its size, so an exact eighth is asked for.
@@ -120,9 +126,7 @@ void ReadOnlyAsLargeAsNeeded(QImageReader& reader, QSize stored, QSize puzzle, c
 {
     if (puzzle.isEmpty() || stored.isEmpty() || !reader.supportsOption(QImageIOHandler::ScaledSize))
         return;
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize picture = turned ? stored.transposed() : stored;
-    const QRect frame = FrameOf(picture, crop, puzzle);
+    const QRect frame = FrameOf(AsShown(reader, stored), crop, puzzle);
     const double scale =
         std::max(double(puzzle.width()) / frame.width(), double(puzzle.height()) / frame.height());
     const int eighths = std::clamp(int(std::ceil(scale * 8)), 1, 8);
@@ -413,8 +417,7 @@ LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
         loaded.error = QStringLiteral("\"%1\" holds an empty picture.").arg(name);
         return loaded;
     }
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    loaded.size = !reader.scaledSize().isValid() ? image.size() : turned ? size.transposed() : size;
+    loaded.size = reader.scaledSize().isValid() ? AsShown(reader, size) : image.size();
     loaded.image = std::move(image);
     return loaded;
 }
