@@ -1,8 +1,9 @@
 // The player's own puzzles:
 //  - a 24-megapixel JPEG read as the game reads a photo (EXIF orientation,
 //    allocation limit) beside Qt's own plain decode of it, and the whole
-//    import: read, crop to the largest centred 4:3 frame, scale to 800 x 600
-//    and code as a library picture;
+//    import: read only as large as the frame needs, crop to the largest
+//    centred 4:3 frame, scale to 800 x 600 (Standard) or 1600 x 1200 (Huge)
+//    and code as a library picture, beside the same from the whole decode;
 //  - a 1999-piece Huge (1600 x 1200) die of the "Impossible???" style
 //    generated and cut once by the game's cutter (goal: well under 1 s).
 #include "game/OwnPuzzles.h"
@@ -52,23 +53,46 @@ void LoadPhoto24Megapixels(benchmark::State& state)
 }
 BENCHMARK(LoadPhoto24Megapixels)->Unit(benchmark::kMillisecond);
 
+// A picture of the puzzle's size as a library picture.
+qm::mco::EncodedPicture Encoded(const QImage& image)
+{
+    const QImage picture = image.convertToFormat(QImage::Format_RGB555);
+    qm::mco::PictureSource source { "photo", picture.width(), picture.height(), {} };
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(picture.constScanLine(y));
+        source.pixels.insert(source.pixels.end(), row, row + picture.width());
+    }
+    return qm::mco::EncodePicture(source);
+}
+
+// The import as the game does it: the photo decoded only as large as the
+// frame needs, cropped, scaled and coded.
 void ImportPhoto24MegapixelsToLibraryPicture(benchmark::State& state)
 {
-    const QSize puzzle = qm::PixelsOf(qm::PuzzleSize::Standard);
+    const QSize puzzle = qm::PixelsOf(qm::PuzzleSize(state.range(0)));
     for (auto _ : state) {
-        const qm::LoadedPhoto photo = qm::LoadPhoto(Photo24());
-        const QImage picture = photo.image.copy(qm::LargestCentredCrop(photo.image.size(), puzzle))
-                                   .scaled(puzzle, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                   .convertToFormat(QImage::Format_RGB555);
-        qm::mco::PictureSource source { "photo", puzzle.width(), puzzle.height(), {} };
-        for (int y = 0; y < picture.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint16_t*>(picture.constScanLine(y));
-            source.pixels.insert(source.pixels.end(), row, row + picture.width());
-        }
-        benchmark::DoNotOptimize(qm::mco::EncodePicture(source));
+        const qm::LoadedPhoto photo = qm::LoadPhoto(Photo24(), puzzle);
+        benchmark::DoNotOptimize(Encoded(qm::CroppedToPuzzle(photo.image, photo.size, {}, puzzle)));
     }
 }
-BENCHMARK(ImportPhoto24MegapixelsToLibraryPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportPhoto24MegapixelsToLibraryPicture)
+    ->Arg(int(qm::PuzzleSize::Standard))
+    ->Arg(int(qm::PuzzleSize::Huge))
+    ->Unit(benchmark::kMillisecond);
+
+// The same from the whole decode, as it was first done, for comparison.
+void ImportPhoto24MegapixelsFromTheWholeDecode(benchmark::State& state)
+{
+    const QSize puzzle = qm::PixelsOf(qm::PuzzleSize(state.range(0)));
+    for (auto _ : state) {
+        const qm::LoadedPhoto photo = qm::LoadPhoto(Photo24());
+        benchmark::DoNotOptimize(Encoded(qm::CroppedToPuzzle(photo.image, photo.size, {}, puzzle)));
+    }
+}
+BENCHMARK(ImportPhoto24MegapixelsFromTheWholeDecode)
+    ->Arg(int(qm::PuzzleSize::Standard))
+    ->Arg(int(qm::PuzzleSize::Huge))
+    ->Unit(benchmark::kMillisecond);
 
 void GenerateAndCutHugeDie(benchmark::State& state)
 {

@@ -6,7 +6,10 @@
 //  - one drag step: MoveHeldImage of a piece turning as it moves, plus the
 //    repaint of its dirty rectangle through the in-memory device, for pieces
 //    of 120 x 120 and 400 x 400 (goal: under 1.67 ms, a tenth of a 60 Hz
-//    frame).
+//    frame);
+//  - the start-up of a 1000-piece Huge (1600 x 1200) puzzle (goal: well
+//    under 1 s) with the peak resident memory it leaves, and a drag step
+//    among its pieces (goal: under 1 ms).
 #include "bench/PuzzleBench.h"
 #include "diecut/DieCut.h"
 #include "fixtures/PuzzlePictures.h"
@@ -25,6 +28,8 @@
 #include <map>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 using namespace qm;
@@ -32,13 +37,13 @@ using namespace qm;
 using Host = bench::LibraryHost;
 using bench::BenchSite;
 
-// The game's die generator aiming at 300 pieces on 800 x 600.
-test::Picture15 GeneratedDie()
+// The game's die generator aiming at `pieces` pieces.
+test::Picture15 GeneratedDie(int32_t width = 800, int32_t height = 600, int32_t pieces = 300)
 {
-    const diegen::GeneratedDie made = diegen::GenerateDie({ 800, 600, diegen::Level::Difficult, 7, 0, 300 });
-    test::Picture15 die = test::Plain(800, 600, 0);
-    for (int32_t y = 0; y < 600; ++y)
-        for (int32_t x = 0; x < 800; ++x)
+    const diegen::GeneratedDie made = diegen::GenerateDie({ width, height, diegen::Level::Difficult, 7, 0, pieces });
+    test::Picture15 die = test::Plain(width, height, 0);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
             die.At(x, y) = made.image.At(x, y);
     return die;
 }
@@ -167,6 +172,33 @@ void LoadPicturesOnly(benchmark::State& state)
     }
 }
 
+// The piece whose larger side is nearest `size`.
+CPiece* PieceNearest(puzzle::CQvrPuzleCtrl& control, int32_t size)
+{
+    const auto miss = [size](const CPiece& p) { return std::abs(std::max(p.rcDie.Width(), p.rcDie.Height()) - size); };
+    CPiece* piece = nullptr;
+    for (CPiece& p : *control.DieCut())
+        if (!piece || miss(p) < miss(*piece))
+            piece = &p;
+    return piece;
+}
+
+// The timed drag: a step each iteration, painted into an in-memory window.
+void DragAround(benchmark::State& state, BenchSite& site, puzzle::CQvrPuzleCtrl& control, CPiece* piece)
+{
+    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
+    site.paintTo = &control;
+    control.LiftPiece(piece);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        piece->ptAnchor = { 300 + (step * 3) % 1200, 300 + (step * 2) % 400 };
+        piece->nAngle = (step * 7) % 360;
+        const Rect dirty = control.MoveHeldImage();
+        control.Refresh(&dirty);
+    }
+}
+
 // One step of a drag: the piece moves 3 pixels and turns 7 degrees, its
 // box is restored, saved and drawn again, and the dirty rectangle is
 // painted from the scene into an in-memory window.
@@ -192,31 +224,91 @@ void DragStep(benchmark::State& state)
         state.SkipWithError("no puzzle");
         return;
     }
-    // The piece whose larger side is nearest the size asked for.
-    const int32_t size = int32_t(state.range(0));
-    const auto miss = [&](const CPiece& p) { return std::abs(std::max(p.rcDie.Width(), p.rcDie.Height()) - size); };
-    CPiece* piece = nullptr;
-    for (CPiece& p : *control.DieCut())
-        if (!piece || miss(p) < miss(*piece))
-            piece = &p;
-    site.screen = std::make_unique<MemoryDeviceContext>(1900, 1000);
-    site.paintTo = &control;
-    control.LiftPiece(piece);
-    int step = 0;
-    for (auto _ : state) {
-        ++step;
-        piece->ptAnchor = { 300 + (step * 3) % 1200, 300 + (step * 2) % 400 };
-        piece->nAngle = (step * 7) % 360;
-        const Rect dirty = control.MoveHeldImage();
-        control.Refresh(&dirty);
-    }
+    CPiece* piece = PieceNearest(control, int32_t(state.range(0)));
+    DragAround(state, site, control, piece);
     state.counters["piece_w"] = piece->rcDie.Width();
     state.counters["piece_h"] = piece->rcDie.Height();
     state.counters["box_px"] = double(piece->rcTable.Width()) * piece->rcTable.Height();
 }
 
+// A Huge puzzle: a 1000-piece die of 1600 x 1200 with its two pictures, on
+// the table an own puzzle gets (half as large again each way).
+constexpr int32_t kHugeWidth = 1600, kHugeHeight = 1200;
+
+const test::TempLibrary& HugeLibrary()
+{
+    static const test::TempLibrary library({ {
+        GeneratedDie(kHugeWidth, kHugeHeight, 1000),
+        test::Landscape(kHugeWidth, kHugeHeight, 1), // front
+        test::Landscape(kHugeWidth, kHugeHeight, 2), // back
+    } });
+    return library;
+}
+
+void StartHuge(puzzle::CQvrPuzleCtrl& control, BenchSite& site, const Host& host)
+{
+    control.SetSite(&site);
+    control.SetRandom(MakeSeededDieRandom(11));
+    control.setLSuperHandle(host.contextToken);
+    control.setLMcoHandle(host.libraryToken);
+    control.setLDie(0);
+    control.setLFront(1);
+    control.setLBack(2);
+    control.setLTableColor(0x2108);
+    control.setLTableX(kHugeWidth * 3 / 2);
+    control.setLTableY(kHugeHeight * 3 / 2);
+    control.setLStartUp(1);
+}
+
+long PeakResidentMiB()
+{
+    rusage usage {};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss / 1024 : -1;
+}
+
+// The start-up of a 1000-piece Huge puzzle (goal: well under 1 s), and the
+// peak resident memory of this process once it is on the table.
+void StartUpHuge(benchmark::State& state)
+{
+    UseDisplay("555");
+    Host host(HugeLibrary().Path());
+    int32_t pieces = 0;
+    for (auto _ : state) {
+        BenchSite site;
+        puzzle::CQvrPuzleCtrl control;
+        StartHuge(control, site, host);
+        pieces = control.lNumberOfPieces();
+    }
+    if (pieces < 900)
+        state.SkipWithError("the Huge die did not cut into about 1000 pieces");
+    state.counters["pieces"] = pieces;
+    state.counters["peak_rss_MiB"] = double(PeakResidentMiB());
+}
+
+// One drag step among 1000 pieces of a Huge puzzle (goal: under 1 ms): as
+// DragStep, with the piece of the cut nearest 120 pixels.
+void DragStepHuge(benchmark::State& state)
+{
+    UseDisplay("555");
+    Host host(HugeLibrary().Path());
+    BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    StartHuge(control, site, host);
+    if (!control.IsLoaded()) {
+        state.SkipWithError("no puzzle");
+        return;
+    }
+    CPiece* piece = PieceNearest(control, 120);
+    DragAround(state, site, control, piece);
+    state.counters["pieces"] = control.lNumberOfPieces();
+    state.counters["piece_w"] = piece->rcDie.Width();
+    state.counters["piece_h"] = piece->rcDie.Height();
+}
+
 } // namespace
 
+BENCHMARK(StartUpHuge)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(DragStepHuge)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(StartUp, display555, "555")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(StartUp, display565, "565")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(StartUp, display8, "8")->Unit(benchmark::kMillisecond)->MinTime(2);

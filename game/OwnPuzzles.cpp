@@ -17,8 +17,11 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include <unistd.h>
 
@@ -90,12 +93,47 @@ struct PreparedSide {
     QString title;
 };
 
-QImage CroppedToPuzzle(const QImage& image, const QRect& crop, QSize puzzle)
+// The crop frame in a picture's own pixels: the player's, else the largest centred one.
+QRect FrameOf(QSize picture, const QRect& crop, QSize puzzle)
 {
-    QRect frame = crop.isEmpty() ? LargestCentredCrop(image.size(), puzzle) : crop.intersected(image.rect());
-    if (frame.isEmpty())
-        frame = LargestCentredCrop(image.size(), puzzle);
-    return image.copy(frame).scaled(puzzle, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect frame = crop.intersected(QRect(QPoint(), picture));
+    return frame.isEmpty() ? LargestCentredCrop(picture, puzzle) : frame;
+}
+
+} // namespace
+
+QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize puzzle)
+{
+    const QRectF frame = FrameOf(size, crop, puzzle);
+    const qreal sx = qreal(image.width()) / size.width(), sy = qreal(image.height()) / size.height();
+    const QRect reduced =
+        QRectF(frame.x() * sx, frame.y() * sy, frame.width() * sx, frame.height() * sy).toRect() & image.rect();
+    return image.copy(reduced).scaled(puzzle, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+namespace {
+
+// A size in the file's own orientation as the picture is shown (a quarter turn swaps it).
+QSize AsShown(const QImageReader& reader, QSize stored)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
+}
+
+// Asks the decoder for the picture no larger than the crop frame needs to fill the puzzle.
+// The size asked for is in the file's own orientation (the EXIF turn comes after decoding);
+// a JPEG decodes straight to eighths of its size, so an exact eighth is asked for.
+void ReadOnlyAsLargeAsNeeded(QImageReader& reader, QSize stored, QSize puzzle, const QRect& crop)
+{
+    if (puzzle.isEmpty() || stored.isEmpty() || !reader.supportsOption(QImageIOHandler::ScaledSize))
+        return;
+    const QRect frame = FrameOf(AsShown(reader, stored), crop, puzzle);
+    const double scale =
+        std::max(double(puzzle.width()) / frame.width(), double(puzzle.height()) / frame.height());
+    const int eighths = std::clamp(int(std::ceil(scale * 8)), 1, 8);
+    if (eighths == 8)
+        return;
+    const auto part = [eighths](int length) { return (length * eighths + 7) / 8; };
+    reader.setScaledSize(QSize(part(stored.width()), part(stored.height())));
 }
 
 PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
@@ -113,19 +151,19 @@ PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
             prepared.error = QStringLiteral("That picture of the puzzle library cannot be read.");
             return prepared;
         }
-        prepared.picture = CroppedToPuzzle(image, side.crop, puzzle);
+        prepared.picture = CroppedToPuzzle(image, image.size(), side.crop, puzzle);
         prepared.title = QStringLiteral("Quiltmark picture");
         return prepared;
     }
     case PhotoSide::Kind::File:
         break;
     }
-    LoadedPhoto photo = LoadPhoto(side.file);
+    const LoadedPhoto photo = LoadPhoto(side.file, puzzle, side.crop);
     if (photo.image.isNull()) {
         prepared.error = photo.error;
         return prepared;
     }
-    prepared.picture = CroppedToPuzzle(photo.image, side.crop, puzzle);
+    prepared.picture = CroppedToPuzzle(photo.image, photo.size, side.crop, puzzle);
     prepared.title = QFileInfo(side.file).completeBaseName().left(kTitleLength);
     return prepared;
 }
@@ -161,7 +199,7 @@ OwnLibrary ReadOwnLibrary()
     const QString file = LibraryFile();
     if (!QFileInfo::exists(file))
         return library;
-    const ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
+    ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
     if (!contents.error.isEmpty() || contents.albums.size() != library.albums.size()) {
         const QString aside =
             file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
@@ -178,16 +216,33 @@ OwnLibrary ReadOwnLibrary()
         return library;
     }
     for (size_t a = 0; a < contents.albums.size(); ++a) {
-        const ownlib::LibraryContents::Album& album = contents.albums[a];
+        ownlib::LibraryContents::Album& album = contents.albums[a];
         for (qsizetype p = 0; p < album.pictureNames.size(); ++p) {
             mco::EncodedPicture picture;
             picture.name = album.pictureNames[p].toStdString();
-            const QByteArray& block = album.blocks[size_t(p)];
+            // Each block is let go once copied: the library is held once, not twice.
+            const QByteArray block = std::exchange(album.blocks[size_t(p)], QByteArray());
             picture.block.assign(block.begin(), block.end());
             library.albums[a].pictures.push_back(std::move(picture));
         }
     }
     return library;
+}
+
+// The file holds exactly `bytes`: what the writer assembled reached the disk whole.
+bool ReadsBackAs(const QString& file, const std::vector<uint8_t>& bytes)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly) || written.size() != qint64(bytes.size()))
+        return false;
+    for (qint64 at = 0; at < qint64(bytes.size()); at += kChunk) {
+        const qint64 length = std::min(kChunk, qint64(bytes.size()) - at);
+        const QByteArray chunk = written.read(length);
+        if (chunk.size() != length || std::memcmp(chunk.constData(), bytes.data() + at, size_t(length)) != 0)
+            return false;
+    }
+    return true;
 }
 
 // Writes the library beside the old one, reads it back, and only then puts
@@ -213,10 +268,8 @@ QString WriteOwnLibrary(const OwnLibrary& library)
         || !temporary.flush() || ::fsync(temporary.handle()) != 0)
         return failed();
     temporary.close();
-    const ownlib::LibraryContents check = ownlib::ReadLibrary(temporary.fileName());
-    if (!check.error.isEmpty() || check.albums.size() != library.albums.size())
-        return QStringLiteral("Your own picture library did not read back whole (%1). Nothing was changed.")
-            .arg(check.error);
+    if (!ReadsBackAs(temporary.fileName(), bytes))
+        return QStringLiteral("Your own picture library did not read back whole. Nothing was changed.");
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
         return failed();
     temporary.setAutoRemove(false);
@@ -324,7 +377,7 @@ QRect LargestCentredCrop(QSize image, QSize puzzle)
     return { QPoint((image.width() - frame.width()) / 2, (image.height() - frame.height()) / 2), frame };
 }
 
-LoadedPhoto LoadPhoto(const QString& file)
+LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
 {
     LoadedPhoto loaded;
     const QString name = FileNameOf(file);
@@ -354,6 +407,7 @@ LoadedPhoto LoadPhoto(const QString& file)
         loaded.error = QStringLiteral("\"%1\" is cut short: the end of the picture is missing.").arg(name);
         return loaded;
     }
+    ReadOnlyAsLargeAsNeeded(reader, size, puzzle, crop);
     QImage image = reader.read();
     if (image.isNull()) {
         loaded.error = QStringLiteral("\"%1\" cannot be read: %2").arg(name, reader.errorString());
@@ -363,6 +417,7 @@ LoadedPhoto LoadPhoto(const QString& file)
         loaded.error = QStringLiteral("\"%1\" holds an empty picture.").arg(name);
         return loaded;
     }
+    loaded.size = reader.scaledSize().isValid() ? AsShown(reader, size) : image.size();
     loaded.image = std::move(image);
     return loaded;
 }

@@ -41,12 +41,21 @@ struct OwnPuzzleChoice {
 // limit. On failure `image` is null and `error` is the message for the player.
 struct LoadedPhoto {
     QImage image;
+    QSize size; // the picture's own size; `image` is smaller when it was read for a puzzle
     QString error;
 };
-LoadedPhoto LoadPhoto(const QString& file);
+// With a puzzle size, the picture is read only as large as the crop frame `crop` (in the
+// picture's own pixels; empty = the largest centred frame) needs to fill the puzzle: a
+// JPEG is then reduced by eighths as it is decoded.
+LoadedPhoto LoadPhoto(const QString& file, QSize puzzle = {}, const QRect& crop = {});
 
 // The largest frame of the puzzle's shape centred on a picture of `image` size.
 QRect LargestCentredCrop(QSize image, QSize puzzle);
+
+// The crop frame of a picture scaled to the puzzle's size. `image` shows the picture of
+// `size` pixels, maybe reduced; `crop` is in the picture's own pixels (empty = the
+// largest centred frame).
+QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize puzzle);
 
 // Imports both sides, generates and cuts the die (level's cutting style, seeded), writes
 // them into the player's own library atomically and puts the puzzle on the table.
