@@ -238,9 +238,8 @@ constexpr int32_t kHugeWidth = 1600, kHugeHeight = 1200;
 const test::TempLibrary& HugeLibrary()
 {
     static const test::TempLibrary library({ {
-        GeneratedDie(kHugeWidth, kHugeHeight, 1000),
-        test::Landscape(kHugeWidth, kHugeHeight, 1), // front
-        test::Landscape(kHugeWidth, kHugeHeight, 2), // back
+        GeneratedDie(kHugeWidth, kHugeHeight, 1000), test::Landscape(kHugeWidth, kHugeHeight, 1), // front
+        test::Landscape(kHugeWidth, kHugeHeight, 2),                                              // back
     } });
     return library;
 }

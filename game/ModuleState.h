@@ -26,15 +26,15 @@ QString SupportLines();
 
 // State shared by all windows; everything starts at 0, false or empty.
 struct ModuleState {
-    int16_t RandomPictureCount = 0; // pictures eligible for random puzzles
-    bool HighColour = false;        // not a palette display: the even albums
-    QString SaveFileName;           // the library's name with ".SAV"
-    bool DemoMode = false;          // the demonstration runs
-    QString LibraryFile;            // full path of the picture library
-    QString OwnLibraryFile;         // full path of the player's own picture library
+    int16_t RandomPictureCount = 0;    // pictures eligible for random puzzles
+    bool HighColour = false;           // not a palette display: the even albums
+    QString SaveFileName;              // the library's name with ".SAV"
+    bool DemoMode = false;             // the demonstration runs
+    QString LibraryFile;               // full path of the picture library
+    QString OwnLibraryFile;            // full path of the player's own picture library
     QList<int32_t> OwnPicturesOnTable; // pictures of the own library the puzzle on the table shows
-    uint32_t SplashWindow = 0;      // the start-up program's splash; 0 once told to close
-    QString WindowsFolder;          // the user's pictures folder (wallpaper)
+    uint32_t SplashWindow = 0;         // the start-up program's splash; 0 once told to close
+    QString WindowsFolder;             // the user's pictures folder (wallpaper)
     QString TempFolder;
     QString WavesFolder;         // media folder + "WAVES/"
     bool OptionsChanged = false; // the options window changed a setting

@@ -127,8 +127,7 @@ void ReadOnlyAsLargeAsNeeded(QImageReader& reader, QSize stored, QSize puzzle, c
     if (puzzle.isEmpty() || stored.isEmpty() || !reader.supportsOption(QImageIOHandler::ScaledSize))
         return;
     const QRect frame = FrameOf(AsShown(reader, stored), crop, puzzle);
-    const double scale =
-        std::max(double(puzzle.width()) / frame.width(), double(puzzle.height()) / frame.height());
+    const double scale = std::max(double(puzzle.width()) / frame.width(), double(puzzle.height()) / frame.height());
     const int eighths = std::clamp(int(std::ceil(scale * 8)), 1, 8);
     if (eighths == 8)
         return;
@@ -201,15 +200,15 @@ OwnLibrary ReadOwnLibrary()
         return library;
     ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
     if (!contents.error.isEmpty() || contents.albums.size() != library.albums.size()) {
-        const QString aside =
-            file + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        const QString aside = file + QStringLiteral(".damaged-")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         QFile::rename(file, aside);
         MessageRequest request;
-        request.text = QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
-                                      "and a new one started.")
-                           .arg(contents.error.isEmpty() ? QStringLiteral("it has the wrong albums") : contents.error,
-                                aside)
-                           .toStdString();
+        request.text =
+            QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
+                           "and a new one started.")
+                .arg(contents.error.isEmpty() ? QStringLiteral("it has the wrong albums") : contents.error, aside)
+                .toStdString();
         request.caption = game::kAppTitle;
         request.icon = MessageIcon::Warning;
         ShowMessageBox(request);
@@ -337,10 +336,11 @@ QString StoreDie(OwnLibrary& library, int pieces, QSize size, game::OwnPuzzleSet
         return QStringLiteral("The puzzle cannot be cut: %1").arg(die.error);
     auto& dies = library.albums[game::kOwnDieAlbum].pictures;
     setup.diePicture = int32_t(dies.size());
-    const QString name = QStringList { QStringLiteral("level=%1").arg(setup.level), QStringLiteral("seed=%1").arg(die.seed),
-                                       QStringLiteral("pieces=%1").arg(die.pieces),
-                                       QStringLiteral("size=%1x%2").arg(size.width()).arg(size.height()) }
-                             .join(Separator());
+    const QString name =
+        QStringList { QStringLiteral("level=%1").arg(setup.level), QStringLiteral("seed=%1").arg(die.seed),
+                      QStringLiteral("pieces=%1").arg(die.pieces),
+                      QStringLiteral("size=%1x%2").arg(size.width()).arg(size.height()) }
+            .join(Separator());
     dies.push_back(EncodedOf(name.toStdString(), size, std::move(die.pixels)));
     return {};
 }
@@ -361,9 +361,12 @@ QString WriteAndStart(game::PuzzleSession& session, const OwnLibrary& library, g
 QSize PixelsOf(PuzzleSize size)
 {
     switch (size) {
-    case PuzzleSize::Large: return { 1200, 900 };
-    case PuzzleSize::Huge: return { 1600, 1200 };
-    case PuzzleSize::Standard: break;
+    case PuzzleSize::Large:
+        return { 1200, 900 };
+    case PuzzleSize::Huge:
+        return { 1600, 1200 };
+    case PuzzleSize::Standard:
+        break;
     }
     return { 800, 600 };
 }
@@ -400,7 +403,8 @@ LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
         return loaded;
     }
     if (size.isValid() && qint64(size.width()) * size.height() * 4 > qint64(kAllocationLimitMB) * 1024 * 1024) {
-        loaded.error = QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(size.width()).arg(size.height());
+        loaded.error =
+            QStringLiteral("\"%1\" is too large (%2 x %3 pixels).").arg(name).arg(size.width()).arg(size.height());
         return loaded;
     }
     if (reader.format() == "jpeg" && !JpegEndsWell(file)) {

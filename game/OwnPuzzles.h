@@ -24,16 +24,16 @@ inline constexpr int kMaxOwnPieces = 1999; // the save file's limit
 struct PhotoSide {
     enum class Kind { File, Bundled, Colour };
     Kind kind = Kind::Colour;
-    QString file;                  // Kind::File: an image file Qt reads
-    int album = -1, picture = -1;  // Kind::Bundled: a picture of the bundled library
-    QColor colour;                 // Kind::Colour
-    QRect crop;                    // in the picture's own pixels (after EXIF orientation);
-                                   // empty = the largest centred frame of the puzzle's shape
+    QString file;                 // Kind::File: an image file Qt reads
+    int album = -1, picture = -1; // Kind::Bundled: a picture of the bundled library
+    QColor colour;                // Kind::Colour
+    QRect crop;                   // in the picture's own pixels (after EXIF orientation);
+                                  // empty = the largest centred frame of the puzzle's shape
 };
 
 struct OwnPuzzleChoice {
     PhotoSide front, back;
-    int pieces = 100;              // kMinOwnPieces..kMaxOwnPieces; 0 = the level's own number
+    int pieces = 100; // kMinOwnPieces..kMaxOwnPieces; 0 = the level's own number
     PuzzleSize size = PuzzleSize::Standard;
 };
 
@@ -65,7 +65,7 @@ QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice);
 
 // The player's own library, for "Select Puzzle...".
 struct OwnPicture {
-    int album = -1, picture = -1;  // in the player's library
+    int album = -1, picture = -1; // in the player's library
     QString title;
     QImage thumbnail;
 };

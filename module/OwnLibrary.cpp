@@ -125,7 +125,8 @@ CutDie GenerateCutDie(int32_t level, int32_t width, int32_t height, uint32_t see
         const CDieCut cut(cutCopy.Dib(), 0, 0, &host, 1, width * 2, height * 2, 0, 0, MakeSeededDieRandom(spec.seed));
         if (die.pieceCount > kMaxSavedPieces) {
             // A save file holds at most this many: such a puzzle could not come back.
-            result.error = QStringLiteral("the die has %1 pieces, more than %2").arg(die.pieceCount).arg(kMaxSavedPieces);
+            result.error =
+                QStringLiteral("the die has %1 pieces, more than %2").arg(die.pieceCount).arg(kMaxSavedPieces);
             continue;
         }
         if (cut.Count() != die.pieceCount || host.warnings != 0) {

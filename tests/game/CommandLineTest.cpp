@@ -24,7 +24,8 @@ class Arguments : public ::testing::TestWithParam<ArgumentCase> {
 protected:
     void SetUp() override
     {
-        for (const char* file : { "beach.jpg", "my holiday.jpg", "say \"cheese\" 'now'.png", "Ünïcödé 写真.png", "1a2b" })
+        for (const char* file :
+             { "beach.jpg", "my holiday.jpg", "say \"cheese\" 'now'.png", "Ünïcödé 写真.png", "1a2b" })
             QFile(m_dir.filePath(QString::fromUtf8(file))).open(QIODevice::WriteOnly);
     }
     QString In(const QString& word) const
@@ -57,16 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase { "SplashHandle", { "/1a2b3c4d" }, {}, 0x1a2b3c4du, {} },
         ArgumentCase { "SplashHandleUpperCase", { "/00C0FFEE" }, {}, 0x00C0FFEEu, {} },
         ArgumentCase { "SlashWordThatIsNoHandleNorFile", { "/zz" }, {}, 0u, {} },
-        ArgumentCase { "MediaPathKeepsItsCase", { "mediapath", "/srv/Media/Quilts" }, "/srv/Media/Quilts", std::nullopt, {} },
+        ArgumentCase {
+            "MediaPathKeepsItsCase", { "mediapath", "/srv/Media/Quilts" }, "/srv/Media/Quilts", std::nullopt, {} },
         ArgumentCase { "PhotoByAbsolutePath", { "@/beach.jpg" }, {}, std::nullopt, { "beach.jpg" } },
         ArgumentCase { "HexNamedFileIsAPhoto", { "@/1a2b" }, {}, std::nullopt, { "1a2b" } },
         ArgumentCase { "NameWithBlanks", { "@/my holiday.jpg" }, {}, std::nullopt, { "my holiday.jpg" } },
-        ArgumentCase { "NameWithQuotes", { "@/say \"cheese\" 'now'.png" }, {}, std::nullopt, { "say \"cheese\" 'now'.png" } },
-        ArgumentCase { "NameBeyondAscii", { QString::fromUtf8("@/Ünïcödé 写真.png") }, {}, std::nullopt,
+        ArgumentCase {
+            "NameWithQuotes", { "@/say \"cheese\" 'now'.png" }, {}, std::nullopt, { "say \"cheese\" 'now'.png" } },
+        ArgumentCase { "NameBeyondAscii",
+                       { QString::fromUtf8("@/Ünïcödé 写真.png") },
+                       {},
+                       std::nullopt,
                        { QString::fromUtf8("Ünïcödé 写真.png") } },
-        ArgumentCase { "FrontAndBackAfterTheSplash", { "/0000abcd", "@/beach.jpg", "@/my holiday.jpg" }, {}, 0xabcdu,
+        ArgumentCase { "FrontAndBackAfterTheSplash",
+                       { "/0000abcd", "@/beach.jpg", "@/my holiday.jpg" },
+                       {},
+                       0xabcdu,
                        { "beach.jpg", "my holiday.jpg" } },
-        ArgumentCase { "AThirdPhotoIsLeftOut", { "@/beach.jpg", "@/1a2b", "@/my holiday.jpg" }, {}, std::nullopt,
+        ArgumentCase { "AThirdPhotoIsLeftOut",
+                       { "@/beach.jpg", "@/1a2b", "@/my holiday.jpg" },
+                       {},
+                       std::nullopt,
                        { "beach.jpg", "1a2b" } },
         // A slash word that names no file keeps its old meaning: no splash handle.
         ArgumentCase { "MissingFileIsNoPhoto", { "@/gone.jpg", "other" }, {}, 0u, {} },

@@ -39,9 +39,9 @@ QString WriteJpeg(const QString& file, const QImage& image, int orientation)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 92);
     // APP1 "Exif", a big-endian TIFF header and one IFD entry: Orientation (0x0112), a SHORT.
-    const char exif[] = { '\xFF', '\xE1', 0, 34,   'E', 'x', 'i', 'f', 0,   0, 'M', 'M', 0, 42, 0, 0, 0,
-                          8,      0,      1, 0x01, 0x12, 0,  3,   0,   0,   0, 1,   0,   char(orientation),
-                          0,      0,      0, 0,    0,    0 };
+    const char exif[] = { '\xFF', '\xE1', 0, 34, 'E', 'x',  'i',  'f', 0, 0, 'M', 'M', 0, 42, 0,
+                          0,      0,      8, 0,  1,   0x01, 0x12, 0,   3, 0, 0,   0,   1, 0,  char(orientation),
+                          0,      0,      0, 0,  0,   0 };
     jpeg.insert(2, exif, sizeof exif);
     QFile out(file);
     out.open(QIODevice::WriteOnly);
@@ -72,12 +72,12 @@ double MeanDifference(const QImage& a, const QImage& b)
 
 struct ImportCase {
     const char* name;
-    QSize stored;       // the JPEG's pixels as stored
-    int orientation;    // its EXIF orientation
-    QRect crop;         // in the picture's own pixels, empty = the largest centred frame
+    QSize stored;    // the JPEG's pixels as stored
+    int orientation; // its EXIF orientation
+    QRect crop;      // in the picture's own pixels, empty = the largest centred frame
     QSize puzzle;
-    QSize shown;        // the picture's own size (after the turn)
-    bool reduced;       // decoded smaller than the whole picture
+    QSize shown;  // the picture's own size (after the turn)
+    bool reduced; // decoded smaller than the whole picture
 };
 
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
@@ -105,16 +105,25 @@ TEST_P(PhotoImport, ReadsNoMoreThanTheCropNeedsAndGivesTheWholeDecodesPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Photos, PhotoImport,
-    ::testing::Values(
-        ImportCase { "Upright", { 2400, 1600 }, 1, {}, { 800, 600 }, { 2400, 1600 }, true },
-        ImportCase { "TurnedRight", { 2400, 1600 }, 6, {}, { 800, 600 }, { 1600, 2400 }, true },
-        ImportCase { "TurnedLeft", { 2400, 1600 }, 8, {}, { 800, 600 }, { 1600, 2400 }, true },
-        ImportCase { "UpsideDown", { 2400, 1600 }, 3, {}, { 800, 600 }, { 2400, 1600 }, true },
-        ImportCase { "TurnedWithAFrameOffCentre", { 2400, 1600 }, 6, { 200, 1300, 1200, 900 }, { 800, 600 },
-                     { 1600, 2400 }, true },
-        ImportCase { "AFrameAsLargeAsThePuzzle", { 2400, 1600 }, 1, { 1500, 900, 800, 600 }, { 800, 600 },
-                     { 2400, 1600 }, false },
-        ImportCase { "SmallerThanThePuzzle", { 640, 480 }, 1, {}, { 1600, 1200 }, { 640, 480 }, false }),
+    ::testing::Values(ImportCase { "Upright", { 2400, 1600 }, 1, {}, { 800, 600 }, { 2400, 1600 }, true },
+                      ImportCase { "TurnedRight", { 2400, 1600 }, 6, {}, { 800, 600 }, { 1600, 2400 }, true },
+                      ImportCase { "TurnedLeft", { 2400, 1600 }, 8, {}, { 800, 600 }, { 1600, 2400 }, true },
+                      ImportCase { "UpsideDown", { 2400, 1600 }, 3, {}, { 800, 600 }, { 2400, 1600 }, true },
+                      ImportCase { "TurnedWithAFrameOffCentre",
+                                   { 2400, 1600 },
+                                   6,
+                                   { 200, 1300, 1200, 900 },
+                                   { 800, 600 },
+                                   { 1600, 2400 },
+                                   true },
+                      ImportCase { "AFrameAsLargeAsThePuzzle",
+                                   { 2400, 1600 },
+                                   1,
+                                   { 1500, 900, 800, 600 },
+                                   { 800, 600 },
+                                   { 2400, 1600 },
+                                   false },
+                      ImportCase { "SmallerThanThePuzzle", { 640, 480 }, 1, {}, { 1600, 1200 }, { 640, 480 }, false }),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -60,7 +60,8 @@ TEST(OwnLibraryRead, GivesBackNamesAndBlocksAndRefusesADamagedFile)
     ASSERT_EQ(contents.albums.size(), 2u);
     EXPECT_EQ(contents.albums[0].pictureNames, QStringList { "first`~note" });
     const std::vector<uint8_t> block = mco::EncodePicture(album.pictures[0]).block;
-    EXPECT_EQ(contents.albums[0].blocks.at(0), QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size())));
+    EXPECT_EQ(contents.albums[0].blocks.at(0),
+              QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size())));
     const QImage picture = LibraryPicture(file, 0, 0);
     ASSERT_EQ(picture.size(), QSize(2, 1));
     EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
