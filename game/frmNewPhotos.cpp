@@ -97,7 +97,8 @@ frmNewPhotos::frmNewPhotos(Starter start, BundledLibrary bundled, int16_t level,
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttons"));
     OkButton()->setToolTip(QStringLiteral("Make the puzzle and put it on the table"));
-    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { Guard("cmdOK_Click", [this] { Accept(); }); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this,
+            [this] { Guard("cmdOK_Click", [this] { StartPuzzleIfChosen(); }); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* bottom = new QHBoxLayout;
@@ -423,7 +424,7 @@ void frmNewPhotos::BrowseColour(int side)
         ChooseColour(side, colour);
 }
 
-void frmNewPhotos::Accept()
+void frmNewPhotos::StartPuzzleIfChosen()
 {
     if (!OkButton()->isEnabled())
         return;

@@ -69,7 +69,7 @@ public:
     // The choice as OK would hand it over.
     OwnPuzzleChoice Choice() const;
     // OK: starts the puzzle; closes the window when it is on the table.
-    void Accept();
+    void StartPuzzleIfChosen();
 
     // Controls, for the tests.
     CropView* View(int side) const { return m_sides[side].view; }

@@ -37,7 +37,7 @@ std::optional<QString> IniFileName(const QString& launcherPath)
 
 std::optional<QString> ConfigurationFile(const QString& launcherPath, const QString& dataFromLauncher)
 {
-    const std::optional<QString> beside = IniFileName(launcherPath);
+    std::optional<QString> beside = IniFileName(launcherPath);
     if (!beside || QFileInfo::exists(*beside))
         return beside;
     const QString installed =
