@@ -1,7 +1,9 @@
 #include "module/OwnLibrary.h"
 
 #include "diecut/DieCut.h"
+#include "puzzle/OwnedDib.h"
 #include "render/Render.h"
+#include "render/ScopedLibrary.h"
 #include "tools/diegen/DieGen.h"
 
 #include <QFile>
@@ -31,59 +33,20 @@ public:
     int warnings = 0;
 };
 
-// A render context of its own, with no read-error callback, ended on scope exit.
-class PrivateContext {
-public:
-    PrivateContext()
-    {
-        Palette* palette = nullptr;
-        m_ok = RenderInit(&m_context, &palette) == RENDER_OK;
-    }
-    ~PrivateContext()
-    {
-        if (m_library)
-            RenderLibraryClose(&m_context, &m_library);
-        if (m_ok)
-            RenderTerm(&m_context);
-    }
-    PrivateContext(const PrivateContext&) = delete;
-    PrivateContext& operator=(const PrivateContext&) = delete;
+// A picture of the library, or an empty record when it cannot be read whole.
+puzzle::OwnedDib FetchDib(render::ScopedLibrary& library, int32_t album, int32_t picture)
+{
+    puzzle::OwnedDib dib;
+    if (RenderAlbumGetDib(library.Context(), library.Library(), album, picture, dib.Out()) != RENDER_OK
+        || !dib.HasHeader() || !dib.HasPixels())
+        dib.Reset();
+    return dib;
+}
 
-    bool Open(const QString& file)
-    {
-        return m_ok && RenderLibraryOpen(&m_context, QFile::encodeName(file).constData(), &m_library) == RENDER_OK;
-    }
-    RenderContext* Context() { return &m_context; }
-    LibraryHandle* Library() const { return m_library; }
-
-private:
-    RenderContext m_context {};
-    LibraryHandle* m_library = nullptr;
-    bool m_ok = false;
-};
-
-// A fetched picture, freed on scope exit.
-class FetchedDib {
-public:
-    FetchedDib(PrivateContext& library, int32_t album, int32_t picture) : m_context(library.Context())
-    {
-        m_ok = RenderAlbumGetDib(m_context, library.Library(), album, picture, &m_dib) == RENDER_OK;
-    }
-    ~FetchedDib() { RenderAlbumFreeDIB(m_context, &m_dib); }
-    FetchedDib(const FetchedDib&) = delete;
-    FetchedDib& operator=(const FetchedDib&) = delete;
-
-    const BitmapInfoHeader* Header() const
-    {
-        return m_ok && m_dib.pInfo && m_dib.pBits ? static_cast<const BitmapInfoHeader*>(m_dib.pInfo) : nullptr;
-    }
-    const uint16_t* Bits() const { return static_cast<const uint16_t*>(m_dib.pBits); }
-
-private:
-    RenderContext* m_context;
-    DibRecord m_dib {};
-    bool m_ok = false;
-};
+bool OpenLibrary(render::ScopedLibrary& library, const QString& file)
+{
+    return library.Open(QFile::encodeName(file).constData()) == RENDER_OK;
+}
 
 QRgb RgbOf555(uint16_t pixel)
 {
@@ -91,7 +54,7 @@ QRgb RgbOf555(uint16_t pixel)
     return qRgb(widen(pixel >> 10 & 31), widen(pixel >> 5 & 31), widen(pixel & 31));
 }
 
-QString NameOf(PrivateContext& library, int32_t album, int32_t picture)
+QString NameOf(render::ScopedLibrary& library, int32_t album, int32_t picture)
 {
     char buffer[1024] = {};
     if (RenderAlbumGetPicName(library.Context(), library.Library(), album, picture, sizeof buffer, buffer) != RENDER_OK)
@@ -147,8 +110,8 @@ CutDie GenerateCutDie(int32_t level, int32_t width, int32_t height, uint32_t see
 LibraryContents ReadLibrary(const QString& file)
 {
     LibraryContents contents;
-    PrivateContext library;
-    if (!library.Open(file)) {
+    render::ScopedLibrary library;
+    if (!OpenLibrary(library, file)) {
         contents.error = QStringLiteral("the file cannot be opened as a picture library");
         return contents;
     }
@@ -176,7 +139,7 @@ LibraryContents ReadLibrary(const QString& file)
                     == RENDER_OK
                 && raw.seek(offset))
                 block = raw.read(length);
-            if (block.size() != length || length <= 0 || !FetchedDib(library, album, picture).Header()) {
+            if (block.size() != length || length <= 0 || !FetchDib(library, album, picture).HasPixels()) {
                 contents.error = QStringLiteral("picture %1 of album %2 cannot be read").arg(picture).arg(album);
                 return contents;
             }
@@ -190,11 +153,11 @@ LibraryContents ReadLibrary(const QString& file)
 
 QImage LibraryPicture(const QString& file, int32_t album, int32_t picture)
 {
-    PrivateContext library;
-    if (!library.Open(file))
+    render::ScopedLibrary library;
+    if (!OpenLibrary(library, file))
         return {};
-    const FetchedDib dib(library, album, picture);
-    const BitmapInfoHeader* header = dib.Header();
+    const puzzle::OwnedDib dib = FetchDib(library, album, picture);
+    const BitmapInfoHeader* header = dib.HasPixels() ? dib.Header() : nullptr;
     if (!header || header->biBitCount != 16 || header->biWidth <= 0 || header->biHeight <= 0)
         return {};
     const int32_t width = header->biWidth, height = header->biHeight;
@@ -203,7 +166,8 @@ QImage LibraryPicture(const QString& file, int32_t album, int32_t picture)
     if (image.isNull())
         return {};
     for (int32_t y = 0; y < height; ++y) {
-        const uint16_t* row = dib.Bits() + size_t(height - 1 - y) * size_t(pitch); // bottom-up rows
+        const uint16_t* row =
+            static_cast<const uint16_t*>(dib.Get().pBits) + size_t(height - 1 - y) * size_t(pitch); // bottom-up rows
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int32_t x = 0; x < width; ++x)
             out[x] = RgbOf555(row[x]);

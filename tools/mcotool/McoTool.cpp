@@ -4,6 +4,7 @@
 #include "PictureConvert.h"
 #include "render/Dib.h"
 #include "render/Render.h"
+#include "render/ScopedLibrary.h"
 #include "tools/mcowriter/McoWriter.h"
 
 #include <QFile>
@@ -20,33 +21,14 @@ constexpr const char* kUsage = "usage: mcotool build MANIFEST OUT.mco\n"
                                "       mcotool export FILE.mco ALBUM PICTURE OUT.png\n"
                                "       mcotool bmp IN.bmp OUT.png\n";
 
-// A render context for the length of one command.
-class Context {
-public:
-    Context() { ok_ = RenderInit(&context_, nullptr) == RENDER_OK; }
-    ~Context()
-    {
-        if (library_)
-            RenderLibraryClose(&context_, &library_);
-        if (ok_)
-            RenderTerm(&context_);
-    }
-    bool Open(const QString& path, QTextStream& err)
-    {
-        const RenderResult r =
-            ok_ ? RenderLibraryOpen(&context_, QFile::encodeName(path).constData(), &library_) : RENDER_E_NO_MEMORY;
-        if (r != RENDER_OK)
-            err << "cannot open " << path << ": result 0x" << QString::number(uint32_t(r), 16) << "\n";
-        return r == RENDER_OK;
-    }
-    RenderContext* get() { return &context_; }
-    LibraryHandle* library() const { return library_; }
-
-private:
-    RenderContext context_ {};
-    LibraryHandle* library_ = nullptr;
-    bool ok_ = false;
-};
+// Opens the library in a render context for the length of one command.
+bool OpenLibrary(render::ScopedLibrary& c, const QString& path, QTextStream& err)
+{
+    const RenderResult r = c.Open(QFile::encodeName(path).constData());
+    if (r != RENDER_OK)
+        err << "cannot open " << path << ": result 0x" << QString::number(uint32_t(r), 16) << "\n";
+    return r == RENDER_OK;
+}
 
 // A DIB released with the library's own free function.
 struct OwnedDib {
@@ -55,11 +37,11 @@ struct OwnedDib {
     ~OwnedDib() { RenderAlbumFreeDIB(context, &dib); }
 };
 
-QString Name(bool album, Context& c, int32_t a, int32_t p)
+QString Name(bool album, render::ScopedLibrary& c, int32_t a, int32_t p)
 {
     char buffer[1024];
-    const RenderResult r = album ? RenderAlbumGetName(c.get(), c.library(), a, sizeof buffer, buffer)
-                                 : RenderAlbumGetPicName(c.get(), c.library(), a, p, sizeof buffer, buffer);
+    const RenderResult r = album ? RenderAlbumGetName(c.Context(), c.Library(), a, sizeof buffer, buffer)
+                                 : RenderAlbumGetPicName(c.Context(), c.Library(), a, p, sizeof buffer, buffer);
     return r == RENDER_OK ? QString::fromUtf8(buffer) : QStringLiteral("(unreadable name)");
 }
 
@@ -173,17 +155,17 @@ int Build(const QString& manifestPath, const QString& outPath, QTextStream& out,
 
 int List(const QString& libraryPath, QTextStream& out, QTextStream& err)
 {
-    Context c;
-    if (!c.Open(libraryPath, err))
+    render::ScopedLibrary c;
+    if (!OpenLibrary(c, libraryPath, err))
         return 1;
-    const int32_t albums = RenderAlbumGetNumAlbums(c.get(), c.library());
+    const int32_t albums = RenderAlbumGetNumAlbums(c.Context(), c.Library());
     for (int32_t a = 0; a < albums; ++a) {
-        const int32_t pictures = RenderAlbumGetNumPics(c.get(), c.library(), a);
+        const int32_t pictures = RenderAlbumGetNumPics(c.Context(), c.Library(), a);
         out << "album " << a << " \"" << Name(true, c, a, 0) << "\": " << pictures << " pictures\n";
         for (int32_t p = 0; p < pictures; ++p) {
             int32_t w = -1;
             int32_t h = -1;
-            RenderAlbumGetDibDimensions(c.get(), c.library(), a, p, &w, &h);
+            RenderAlbumGetDibDimensions(c.Context(), c.Library(), a, p, &w, &h);
             out << "  " << p << " \"" << Name(false, c, a, p) << "\" " << w << "x" << h << "\n";
         }
     }
@@ -192,16 +174,16 @@ int List(const QString& libraryPath, QTextStream& out, QTextStream& err)
 
 int Export(const QString& libraryPath, int album, int picture, const QString& outPath, QTextStream& err)
 {
-    Context c;
-    if (!c.Open(libraryPath, err))
+    render::ScopedLibrary c;
+    if (!OpenLibrary(c, libraryPath, err))
         return 1;
-    if (album < 0 || album >= RenderAlbumGetNumAlbums(c.get(), c.library()) || picture < 0
-        || picture >= RenderAlbumGetNumPics(c.get(), c.library(), album)) {
+    if (album < 0 || album >= RenderAlbumGetNumAlbums(c.Context(), c.Library()) || picture < 0
+        || picture >= RenderAlbumGetNumPics(c.Context(), c.Library(), album)) {
         err << "no picture " << picture << " in album " << album << "\n";
         return 1;
     }
-    OwnedDib owned { c.get(), {} };
-    const RenderResult r = RenderAlbumGetDib(c.get(), c.library(), album, picture, &owned.dib);
+    OwnedDib owned { c.Context(), {} };
+    const RenderResult r = RenderAlbumGetDib(c.Context(), c.Library(), album, picture, &owned.dib);
     if (r != RENDER_OK) {
         err << "cannot fetch the picture: result 0x" << QString::number(uint32_t(r), 16) << "\n";
         return 1;
@@ -211,9 +193,9 @@ int Export(const QString& libraryPath, int album, int picture, const QString& ou
 
 int Bmp(const QString& bmpPath, const QString& outPath, QTextStream& err)
 {
-    Context c;
-    OwnedDib owned { c.get(), {} };
-    const RenderResult r = RenderBmp2Dib(c.get(), QFile::encodeName(bmpPath).constData(), &owned.dib);
+    render::ScopedLibrary c;
+    OwnedDib owned { c.Context(), {} };
+    const RenderResult r = RenderBmp2Dib(c.Context(), QFile::encodeName(bmpPath).constData(), &owned.dib);
     if (r != RENDER_OK) {
         err << "cannot read " << bmpPath << ": result 0x" << QString::number(uint32_t(r), 16) << "\n";
         return 1;
