@@ -1,16 +1,14 @@
-#include "game/BoxTop.h"
-
-#include "game/QmUtilities.h"
+#include "game/session/BoxTop.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qm::game {
 
-QSize BoxTopBounds(QSize inner)
+QSize BoxTopBounds(QSize inner, double twipsPerPixelX, double twipsPerPixelY)
 {
-    return QSize(inner.width() - static_cast<int>(std::lround(50 / TwipsPerPixelX())),
-                 inner.height() - static_cast<int>(std::lround(325 / TwipsPerPixelY())));
+    return QSize(inner.width() - static_cast<int>(std::lround(50 / twipsPerPixelX)),
+                 inner.height() - static_cast<int>(std::lround(325 / twipsPerPixelY)));
 }
 
 BoxTopPlacement PositionBoxTop(BoxTopPlacement state, QSize bounds, int holderTop)
