@@ -103,7 +103,8 @@ protected:
         session = std::make_unique<PuzzleSession>(observer, surroundings);
         session->SetControls(QvrPuzleControl(&puzzle), SuperControl(&album));
         // As the main window binds them.
-        QObject::connect(&puzzle, &FakePuzzle::CutAnotherPiece, [this](double done) { session->CutAnotherPiece(done); });
+        QObject::connect(&puzzle, &FakePuzzle::CutAnotherPiece,
+                         [this](double done) { session->CutAnotherPiece(done); });
     }
 
     // The first puzzle, as the main window's first activation shows it.
