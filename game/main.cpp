@@ -58,5 +58,5 @@ int main(int argc, char* argv[])
     // A second start-up program finds the running game by this window.
     qm::WindowPort::Publish(&window, QStringLiteral("frmPuzzle"));
     window.showMaximized();
-    return app.exec();
+    return QApplication::exec();
 }
