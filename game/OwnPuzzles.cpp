@@ -5,7 +5,7 @@
 #include "game/QmUtilities.h"
 #include "module/OwnLibrary.h"
 #include "platform/MessageBox.h"
-#include "tools/mcowriter/McoWriter.h"
+#include "render/McoWriter.h"
 
 #include <QDateTime>
 #include <QDir>

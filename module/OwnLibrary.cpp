@@ -1,10 +1,10 @@
 #include "module/OwnLibrary.h"
 
 #include "diecut/DieCut.h"
+#include "diecut/DieGen.h"
 #include "puzzle/OwnedDib.h"
 #include "render/Render.h"
 #include "render/ScopedLibrary.h"
-#include "tools/diegen/DieGen.h"
 
 #include <QFile>
 

@@ -3,9 +3,9 @@
 #include "Manifest.h"
 #include "PictureConvert.h"
 #include "render/Dib.h"
+#include "render/McoWriter.h"
 #include "render/Render.h"
 #include "render/ScopedLibrary.h"
-#include "tools/mcowriter/McoWriter.h"
 
 #include <QFile>
 #include <atomic>
