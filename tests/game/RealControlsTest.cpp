@@ -20,8 +20,8 @@
 #include "platform/HandleTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Palette.h"
+#include "render/McoWriter.h"
 #include "render/Render.h"
-#include "tools/mcowriter/McoWriter.h"
 
 #include <QAction>
 #include <QFile>
