@@ -259,7 +259,7 @@ QByteArray PortWindow::Answer(const QByteArray& request)
     if (operation == QLatin1String("query"))
         return ToLine(InfoToJson(Info()));
     if (operation == QLatin1String("open"))
-        return HandOver(*object);
+        return ToLine({ { "ok", HandOver(*object) } });
     if (operation == QLatin1String("restore"))
         ShowNoActivate();
     else if (operation == QLatin1String("raise"))
@@ -271,14 +271,14 @@ QByteArray PortWindow::Answer(const QByteArray& request)
     return ToLine({ { "ok", true } });
 }
 
-QByteArray PortWindow::HandOver(const QJsonObject& request)
+bool PortWindow::HandOver(const QJsonObject& request)
 {
     const std::optional<QStringList> files = HandedFiles(request);
-    if (files) {
-        SetForeground();
-        emit filesHandedOver(*files);
-    }
-    return ToLine({ { "ok", files.has_value() } });
+    if (!files)
+        return false;
+    SetForeground();
+    emit filesHandedOver(*files);
+    return true;
 }
 
 WindowInfo PortWindow::Info() const
@@ -489,7 +489,7 @@ bool WindowPort::HandOverFiles(uint32_t handle, const QStringList& files)
 {
     const QJsonObject request { { "op", "open" }, { "files", QJsonArray::fromStringList(files) } };
     if (PortWindow* local = LocalWindow(handle))
-        return local->HandOver(request) == ToLine({ { "ok", true } });
+        return local->HandOver(request);
     return Request(handle, request);
 }
 

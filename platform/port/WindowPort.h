@@ -83,7 +83,8 @@ private:
     void Serve(QLocalSocket* socket);
     void ReadRequest(QLocalSocket* socket);
     QByteArray Answer(const QByteArray& request);
-    QByteArray HandOver(const QJsonObject& request);
+    // True when the request named files to open and the window took them.
+    bool HandOver(const QJsonObject& request);
 
     QPointer<QWidget> window_;
     QString className_;
