@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -58,10 +59,10 @@ protected:
         return name; // relative to the photos' folder, where the games start
     }
 
-    QProcess& StartGame(const QStringList& arguments, const char* reportPhotos = "1")
+    QProcess& StartGame(const QStringList& arguments, const char* reportPhotos = "1",
+                        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
     {
         auto game = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("QUILTMARK_REPORT_PHOTOS", reportPhotos);
         game->setProcessEnvironment(environment);
@@ -179,6 +180,28 @@ TEST_F(GameInstance, LauncherStartedWhileAGameRunsBringsItForward)
     EXPECT_EQ(WindowPort::ProgramOf(found.captured(1).toUInt(nullptr, 16)), game.processId());
     EXPECT_FALSE(trace.contains("SplashOn")) << "the launcher shows nothing";
     EXPECT_EQ(game.state(), QProcess::Running);
+}
+
+// Without XDG_RUNTIME_DIR, a runtime folder that someone made open in the
+// temporary folder before the game is not trusted: the game plays without
+// the port and puts nothing into it.
+TEST_F(GameInstance, GamePlaysWithoutAnUntrustedFallbackFolder)
+{
+    QTemporaryDir temp;
+    const QString planted = temp.path() + QString("/quiltmark-%1").arg(::geteuid());
+    ASSERT_TRUE(QDir().mkdir(planted));
+    ASSERT_TRUE(QFile::setPermissions(planted,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("TMPDIR", temp.path());
+    environment.insert("QUILTMARK_REPORT_START", "quit");
+    QProcess& game = StartGame({}, "1", environment);
+    ASSERT_TRUE(game.waitForFinished(kStartMs));
+    EXPECT_EQ(game.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(game.readAllStandardError()).contains("first puzzle on the table"));
+    EXPECT_TRUE(QDir(planted).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 } // namespace
