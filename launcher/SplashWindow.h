@@ -30,7 +30,7 @@ private:
 class SplashController : public QObject, public Splash {
     Q_OBJECT
 public:
-    static constexpr int kUnreachableMs = 10000;
+    static constexpr int kUnreachableMs = 5000;
     static constexpr int kLongestMs = 30000;
 
     // picturePath names bitmap 113 (a resource or a file).
