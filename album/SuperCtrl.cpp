@@ -2,6 +2,7 @@
 #include "platform/AbandonedCall.h"
 #include "platform/HandleTable.h"
 #include "platform/WindowSurface.h"
+#include "render/OwnedDib.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,38 +27,8 @@ QString NameFrom(const char* buffer) { return QString::fromLocal8Bit(buffer); }
 
 } // namespace
 
-// A DIB whose library-allocated buffers are freed with the context.
-class CSuperCtrl::OwnedDib {
-public:
-    explicit OwnedDib(RenderContext* context) : m_context(context) {}
-    OwnedDib(OwnedDib&& other) noexcept : m_context(other.m_context), m_dib(std::exchange(other.m_dib, {})) {}
-    OwnedDib& operator=(OwnedDib&& other) noexcept
-    {
-        if (this != &other) {
-            Free();
-            m_context = other.m_context;
-            m_dib = std::exchange(other.m_dib, {});
-        }
-        return *this;
-    }
-    ~OwnedDib() { Free(); }
-
-    DibRecord* Get() { return &m_dib; }
-    const DibRecord& Record() const { return m_dib; }
-
-private:
-    void Free()
-    {
-        if (m_dib.fOwned)
-            RenderAlbumFreeDIB(m_context, &m_dib);
-        m_dib = {};
-    }
-    RenderContext* m_context;
-    DibRecord m_dib;
-};
-
 struct CSuperCtrl::CacheEntry {
-    OwnedDib dib;
+    render::OwnedDib dib;
     CacheKey key;
 };
 
@@ -209,7 +180,7 @@ const DibRecord* CSuperCtrl::CachedDib(CacheKey key) const
 {
     for (const CacheEntry& e : m_cache)
         if (e.key == key)
-            return &e.dib.Record();
+            return &e.dib.Get();
     return nullptr;
 }
 
@@ -221,19 +192,19 @@ const DibRecord* CSuperCtrl::CachedOrFetched(CacheKey key)
     auto found = std::find_if(m_cache.begin(), m_cache.end(), [&](const CacheEntry& e) { return e.key == key; });
     if (found != m_cache.end()) {
         std::rotate(m_cache.begin(), found, found + 1);
-        return &m_cache.front().dib.Record();
+        return &m_cache.front().dib.Get();
     }
     if (m_cache.size() >= size_t(m_cacheSize))
         m_cache.pop_back();
-    OwnedDib dib(Context());
-    if (RenderAlbumGetDib(Context(), m_library, key.album, key.picture, dib.Get()) != RENDER_OK)
+    render::OwnedDib dib;
+    if (RenderAlbumGetDib(Context(), m_library, key.album, key.picture, dib.Out()) != RENDER_OK)
         return nullptr;
     // An 8-bit display gets the cached copy in its own format once, so
     // that drawing it again costs no conversion.
     if (RenderGetBitmapType() == RENDER_BITMAP_8)
-        RenderConvertTo8bit(Context(), ControlPalette(), dib.Get());
+        RenderConvertTo8bit(Context(), ControlPalette(), &dib.Get());
     m_cache.insert(m_cache.begin(), CacheEntry { std::move(dib), key });
-    return &m_cache.front().dib.Record();
+    return &m_cache.front().dib.Get();
 }
 
 void CSuperCtrl::DrawIntoWindow(int32_t window, const DibRecord& dib)
@@ -261,9 +232,9 @@ void CSuperCtrl::setLFetchPicture(int window)
     if (m_cacheSize < 1) {
         // Without a cache the picture is drawn in its 16-bit form, even on
         // an 8-bit display.
-        OwnedDib temporary(Context());
-        if (RenderAlbumGetDib(Context(), m_library, key.album, key.picture, temporary.Get()) == RENDER_OK)
-            DrawIntoWindow(window, temporary.Record());
+        render::OwnedDib temporary;
+        if (RenderAlbumGetDib(Context(), m_library, key.album, key.picture, temporary.Out()) == RENDER_OK)
+            DrawIntoWindow(window, temporary.Get());
         return;
     }
     if (const DibRecord* dib = CachedOrFetched(key))
@@ -279,17 +250,17 @@ void CSuperCtrl::AlbumPictureToHwnd(int Album, int Picture, int Hwnd)
 
 int CSuperCtrl::AlbumPictureToBmp(int Album, int Picture, const QString& OutputBmpFileName)
 {
-    OwnedDib dib(Context());
-    if (RenderResult rc = RenderAlbumGetDib(Context(), m_library, Album, Picture, dib.Get()); rc != RENDER_OK)
+    render::OwnedDib dib;
+    if (RenderResult rc = RenderAlbumGetDib(Context(), m_library, Album, Picture, dib.Out()); rc != RENDER_OK)
         return rc;
     if (RenderGetBitmapType() == RENDER_BITMAP_8) {
         // The file then holds an 8-bit picture with the control's palette as
         // its colour table. These two results are not checked: the file is
         // written from the DIB as it then stands.
-        RenderDither555ToPalette(Context(), ControlPalette(), dib.Get());
-        RenderConvertTo8bit(Context(), ControlPalette(), dib.Get());
+        RenderDither555ToPalette(Context(), ControlPalette(), &dib.Get());
+        RenderConvertTo8bit(Context(), ControlPalette(), &dib.Get());
     }
-    return RenderDibToBmp(Context(), dib.Get(), OutputBmpFileName.toLocal8Bit().constData());
+    return RenderDibToBmp(Context(), &dib.Get(), OutputBmpFileName.toLocal8Bit().constData());
 }
 
 } // namespace qm::album

@@ -100,7 +100,6 @@ signals:
     void PermReadError(QString MessageText);
 
 private:
-    class OwnedDib;
     struct CacheEntry;
     class FetchGuard;
 

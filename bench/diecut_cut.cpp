@@ -7,7 +7,7 @@
 // cross. The cutter is timed on the die itself and on that binary picture
 // (as a die of colour 1), the latter being the same work OpenCV does.
 #include "diecut/DieCut.h"
-#include "tools/diegen/DieGen.h"
+#include "diecut/DieGen.h"
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #ifdef QM_HAVE_OPENCV

@@ -8,7 +8,7 @@
 //    generated and cut once by the game's cutter (goal: well under 1 s).
 #include "game/OwnPuzzles.h"
 #include "module/OwnLibrary.h"
-#include "tools/mcowriter/McoWriter.h"
+#include "render/McoWriter.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -12,13 +12,13 @@
 //    among its pieces (goal: under 1 ms).
 #include "bench/PuzzleBench.h"
 #include "diecut/DieCut.h"
+#include "diecut/DieGen.h"
 #include "fixtures/PuzzlePictures.h"
 #include "platform/ControlSite.h"
 #include "platform/HandleTable.h"
 #include "platform/MemoryDeviceContext.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
-#include "tools/diegen/DieGen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,12 +5,12 @@
 // control uses) and a generated die of every level of the game with two
 // pictures of their size.
 #pragma once
+#include "diecut/DieGen.h"
 #include "fixtures/LibraryHost.h"
 #include "fixtures/PuzzlePictures.h"
 #include "platform/NullControlSite.h"
 #include "puzzle/PuzzleControl.h"
 #include "render/Render.h"
-#include "tools/diegen/DieGen.h"
 
 #include <memory>
 

@@ -33,7 +33,7 @@ QString TitleOf(const SuperControl& album, int32_t picture)
     album.SetPictureIndex(picture);
     const QString description = album.PictureDescription();
     album.SetAlbumIndex(current);
-    const QString separator = QStringLiteral("`~");
+    const QString separator = QLatin1String(kDescriptionSeparator);
     const QString title = StringField(description, 1, separator).trimmed();
     const QString place = StringField(description, 2, separator).trimmed();
     return place.isEmpty() ? title : title + QLatin1Char('\n') + place;

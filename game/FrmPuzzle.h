@@ -166,6 +166,10 @@ public:
     void mnuHelpItem_Click(int index);
     // New Puzzle from Photos, with the files (front, back) chosen already.
     void NewPuzzleFromPhotos(const QStringList& files);
+    // Whether photos may open New Puzzle from Photos now (as a drop would).
+    bool TakesPhotos() const;
+    // New Puzzle from Photos under the error guard, as for a drop.
+    void OpenPhotos(const QStringList& files);
     // The image files of a drop that opens New Puzzle from Photos: local
     // files Qt reads as images, at most two; empty when the drop is refused.
     static QStringList DroppedPhotos(const QMimeData& data);

@@ -43,6 +43,18 @@ void FrmPuzzle::NewPuzzleFromPhotos(const QStringList& files)
     m_session.TimerMode(kRunClock);
 }
 
+bool FrmPuzzle::TakesPhotos() const
+{
+    // Only when the menu item could be chosen: not while a puzzle is cut,
+    // nor in the demonstration.
+    return m_mnuPuzzle->menuAction()->isEnabled() && m_mnuNewFromPhotos->isEnabled();
+}
+
+void FrmPuzzle::OpenPhotos(const QStringList& files)
+{
+    Guard("Form_DragDrop", [&] { NewPuzzleFromPhotos(files); });
+}
+
 QStringList FrmPuzzle::DroppedPhotos(const QMimeData& data)
 {
     if (!data.hasUrls())
@@ -62,10 +74,7 @@ QStringList FrmPuzzle::DroppedPhotos(const QMimeData& data)
 
 void FrmPuzzle::dragEnterEvent(QDragEnterEvent* event)
 {
-    // The window takes photos only when the menu item could be chosen: not
-    // while a puzzle is cut, nor in the demonstration.
-    const bool open = m_mnuPuzzle->menuAction()->isEnabled() && m_mnuNewFromPhotos->isEnabled();
-    if (open && event->mimeData() && !DroppedPhotos(*event->mimeData()).isEmpty())
+    if (TakesPhotos() && event->mimeData() && !DroppedPhotos(*event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -81,7 +90,7 @@ void FrmPuzzle::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // The window opens once the drop is over: the program that dragged the
     // files waits for the drop's answer.
-    QTimer::singleShot(0, this, [this, files] { Guard("Form_DragDrop", [&] { NewPuzzleFromPhotos(files); }); });
+    QTimer::singleShot(0, this, [this, files] { OpenPhotos(files); });
 }
 
 } // namespace qm::game

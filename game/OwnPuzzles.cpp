@@ -5,7 +5,7 @@
 #include "game/session/PuzzleSession.h"
 #include "module/OwnLibrary.h"
 #include "platform/MessageBox.h"
-#include "tools/mcowriter/McoWriter.h"
+#include "render/McoWriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,10 +32,9 @@ namespace {
 // Pictures larger than this are refused before they are decoded: a
 // 24-megapixel photo needs under 100 MB, a 30000 x 30000 "bomb" 3.6 GB.
 constexpr int kAllocationLimitMB = 256;
-// Picture names carry fields separated by a grave accent and a tilde: the
-// title's two lines, two spare fields, the note, then what the puzzle was
-// made with.
-constexpr char kSeparator[] = "`~";
+// Picture names carry the fields of a description (kDescriptionSeparator):
+// the title's two lines, two spare fields, the note, then what the puzzle
+// was made with.
 constexpr int kTitleLength = 80;
 constexpr int kThumbnailWidth = 80;
 // A plain side of colour 0 would tell the piece drawer to draw a picture.
@@ -43,7 +42,7 @@ constexpr int32_t kNearBlack555 = 0x0421;
 
 const QString& Separator()
 {
-    static const QString separator = QLatin1String(kSeparator);
+    static const QString separator = QLatin1String(game::kDescriptionSeparator);
     return separator;
 }
 

@@ -30,8 +30,6 @@ namespace qm::game {
 namespace {
 
 constexpr char kModuleName[] = "frmSelectImage";
-// Fields of a picture description are separated by a grave accent and a tilde.
-constexpr char kFieldSeparator[] = "`~";
 // Milliseconds between two steps of a slide.
 constexpr int kSlideTickMs = 10;
 constexpr int kButtonHeight = 34;
@@ -415,7 +413,7 @@ void frmSelectImage::FillDescription(int pane, int32_t index)
     m_super1.SetPictureIndex(index);
     const QString description = m_super1.PictureDescription();
     m_super1.SetAlbumIndex(album);
-    const QString separator = QLatin1String(kFieldSeparator);
+    const QString separator = QLatin1String(kDescriptionSeparator);
     QStringList lines;
     for (int field : { 1, 2, 4, 3 })
         lines << StringField(description, field, separator);

@@ -1,18 +1,34 @@
 // QmPhoto, the game program: loads its main window and plays until it closes.
 //
+// One game per player: a start while the player's game runs hands its photos
+// to that game and ends (game/SingleGame.h).
+//
 // QUILTMARK_REPORT_START=1 prints, once the first puzzle is on the table, the
 // milliseconds since the program started, the pieces and the peak resident
 // memory; QUILTMARK_REPORT_START=quit then ends the program at once (without
 // saving), for measuring the start-up from a script.
+// QUILTMARK_REPORT_PHOTOS=1 prints "photos opened: <files>" for the photos of
+// the command line when the first puzzle is on the table and for each hand-over
+// when its window opens; QUILTMARK_REPORT_PHOTOS=cancel also cancels that
+// window at once, so that a script sees every hand-over open in turn.
+#include "game/session/CommandLine.h"
 #include "game/FrmPuzzle.h"
+#include "game/session/ModuleState.h"
+#include "game/SingleGame.h"
 
+#include "platform/MessageBox.h"
+#include "platform/port/GameLock.h"
 #include "platform/port/WindowPort.h"
 #include "platform/qt/QtMessageBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -37,6 +53,70 @@ void ReportStartWhenAsked(qm::game::GameEnvironment& env, const QElapsedTimer& s
     };
 }
 
+// How long a second start waits for the running game's window: that game
+// may still be loading its library.
+constexpr int kHandOverWaitMs = 30000;
+
+QStringList AbsoluteNames(const QStringList& files)
+{
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).absoluteFilePath();
+    return names;
+}
+
+void ReportPhotosWhenAsked(const QStringList& files)
+{
+    if (!files.isEmpty() && !qEnvironmentVariableIsEmpty("QUILTMARK_REPORT_PHOTOS"))
+        std::fprintf(stderr, "photos opened: %s\n", qPrintable(files.join(QLatin1Char('|'))));
+}
+
+// Runs more once the first puzzle is on the table, then what ran there already.
+void AlsoAtFirstPuzzle(qm::game::GameEnvironment& env, std::function<void()> more)
+{
+    env.firstPuzzleShown = [more = std::move(more),
+                            before = std::move(env.firstPuzzleShown)](qm::game::FrmPuzzle& window) {
+        more();
+        if (before)
+            before(window);
+    };
+}
+
+void CancelModalWindowSoon()
+{
+    QTimer::singleShot(0, [] {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            window->reject();
+    });
+}
+
+qm::game::HandedPhotos::Window PhotosWindow(qm::game::FrmPuzzle& window)
+{
+    return { [&window] { return !QApplication::activeModalWidget() && window.TakesPhotos(); },
+             [&window, cancel = qgetenv("QUILTMARK_REPORT_PHOTOS") == "cancel"](const QStringList& files) {
+                 ReportPhotosWhenAsked(files);
+                 if (cancel)
+                     CancelModalWindowSoon();
+                 window.OpenPhotos(files);
+             } };
+}
+
+// A start while the player's game runs: the photos went to that game, whose
+// window comes forward; a splash that a launcher showed for this start goes.
+int EndSecondStart(qm::game::GameStart start, const qm::game::CommandLine& parsed)
+{
+    if (parsed.splashWindow.value_or(0) != 0)
+        qm::WindowPort::PostMessage(*parsed.splashWindow, qm::game::kCloseSplashMessage, 0, 0);
+    if (start == qm::game::GameStart::HandedOver)
+        return 0;
+    qm::MessageRequest request;
+    request.text = "Quiltmark is already running.";
+    request.caption = qm::game::kAppTitle;
+    request.icon = qm::MessageIcon::Information;
+    qm::ShowMessageBox(request);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -50,13 +130,31 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(QM_APP_ID));
     qm::InstallQtMessageBoxHandler();
 
+    // Only the holder of the lock reads and writes the player's save and library.
+    const qm::game::CommandLine parsed = qm::game::ParseArguments(QApplication::arguments().mid(1));
+    qm::InstanceLock lock = qm::GameLock();
+    const qm::game::GameStart start = qm::game::TakeLockOrHandOver(lock, AbsoluteNames(parsed.photos), kHandOverWaitMs);
+    if (start != qm::game::GameStart::Play)
+        return EndSecondStart(start, parsed);
+
     qm::game::GameEnvironment env = qm::game::DefaultEnvironment(QApplication::arguments());
     ReportStartWhenAsked(env, started);
+    qm::game::HandedPhotos* handed = nullptr;
+    AlsoAtFirstPuzzle(env, [&handed, commandLinePhotos = parsed.photos] {
+        ReportPhotosWhenAsked(AbsoluteNames(commandLinePhotos));
+        if (handed)
+            handed->SetReady();
+    });
     qm::game::FrmPuzzle window(std::move(env));
+    qm::game::HandedPhotos photos(PhotosWindow(window));
+    handed = &photos;
     if (!window.Load())
         return 1;
-    // A second start-up program finds the running game by this window.
-    qm::WindowPort::Publish(&window, QStringLiteral("frmPuzzle"));
+    // A second start-up program finds the running game by this window, and a
+    // second start of the game hands its photos over to it.
+    qm::PortWindow* port = qm::WindowPort::Publish(&window, QStringLiteral("frmPuzzle"));
+    if (port)
+        QObject::connect(port, &qm::PortWindow::filesHandedOver, &photos, &qm::game::HandedPhotos::Receive);
     window.showMaximized();
-    return app.exec();
+    return QApplication::exec();
 }

@@ -104,10 +104,16 @@ Launcher::Outcome Launcher::SingleInstance()
         return Outcome::Stop;
     for (;;) {
         // A lock that cannot be had at all says nothing about other copies:
-        // go on, as the game would rather start than not.
-        if (env_.runningCopies->TryLock(*applicationName) != InstanceLock::State::HeldElsewhere)
+        // go on, as the game would rather start than not. A game started
+        // without a launcher holds only its own lock.
+        std::optional<int64_t> program;
+        if (env_.runningCopies->TryLock(*applicationName) == InstanceLock::State::HeldElsewhere)
+            program = env_.runningCopies->SharedValue();
+        else
+            program = env_.runningCopies->RunningGame();
+        if (!program)
             return Outcome::Continue;
-        if (BringRunningGameForward() == Outcome::Stop)
+        if (BringRunningGameForward(*program) == Outcome::Stop)
             return Outcome::Stop;
         MessageRequest question {
             QStringLiteral("%1 is already running.\n%2")
@@ -121,9 +127,9 @@ Launcher::Outcome Launcher::SingleInstance()
 }
 
 // Looks for the running game's main window among the windows of the program
-// named by the shared value and brings the first that qualifies forward.
-// Stop when one was found (or the search cannot be made), Continue to ask.
-Launcher::Outcome Launcher::BringRunningGameForward()
+// and brings the first that qualifies forward. Stop when one was found (or
+// the search cannot be made), Continue to ask.
+Launcher::Outcome Launcher::BringRunningGameForward(int64_t program)
 {
     const QString winClass = ReadString("WinClass", kWinClassSize);
     const QString winText = ReadString("WinText", kWinTextSize);
@@ -131,7 +137,6 @@ Launcher::Outcome Launcher::BringRunningGameForward()
         ReadRequired("WinText", kWinTextSize);
         return Outcome::Stop;
     }
-    const int64_t program = env_.runningCopies->SharedValue();
     for (const WindowInfo& window : env_.runningCopies->WindowsOfProgram(program)) {
         if (!Qualifies(window, winClass, winText))
             continue;

@@ -46,6 +46,9 @@ public:
     virtual void ShowWindowNoActivate(uint32_t handle) = 0;
     virtual void BringWindowToTop(uint32_t handle) = 0;
     virtual void SetForegroundWindow(uint32_t handle) = 0;
+    // The program id kept by the player's running game, which holds the
+    // game's own lock however it was started; none when no game runs.
+    virtual std::optional<int64_t> RunningGame() = 0;
 };
 
 // The game's process.
@@ -94,7 +97,7 @@ private:
     bool ColourCheck();
     bool ReadConfiguration();
     Outcome SingleInstance();
-    Outcome BringRunningGameForward();
+    Outcome BringRunningGameForward(int64_t program);
     bool MemoryCheck();
     bool EnterWorkingFolder();
     uint32_t ShowSplash();

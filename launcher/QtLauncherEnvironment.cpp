@@ -2,6 +2,7 @@
 #include "launcher/ClosingDialog.h"
 #include "launcher/Probes.h"
 #include "platform/ControlSite.h"
+#include "platform/port/GameLock.h"
 #include "platform/port/WindowPort.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtWavePlayer.h"
@@ -41,6 +42,16 @@ void PortRunningCopies::ShowWindowNoActivate(uint32_t handle) { WindowPort::Show
 void PortRunningCopies::BringWindowToTop(uint32_t handle) { WindowPort::BringWindowToTop(handle); }
 
 void PortRunningCopies::SetForegroundWindow(uint32_t handle) { WindowPort::SetForegroundWindow(handle); }
+
+std::optional<int64_t> PortRunningCopies::RunningGame()
+{
+    // Free, the lock is taken and let go at once: no game can have been
+    // refused by it in that moment without trying again.
+    InstanceLock game = GameLock();
+    if (game.TryAcquire() != InstanceLock::State::HeldElsewhere)
+        return std::nullopt;
+    return game.SharedValue();
+}
 
 QtLauncherEnvironment::QtLauncherEnvironment(QString launcherPath, DebugLog& log)
     : launcherPath_(std::move(launcherPath)), log_(log), splash_(kSplashBitmap, &log)

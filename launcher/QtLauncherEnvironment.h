@@ -26,6 +26,7 @@ public:
     void ShowWindowNoActivate(uint32_t handle) override;
     void BringWindowToTop(uint32_t handle) override;
     void SetForegroundWindow(uint32_t handle) override;
+    std::optional<int64_t> RunningGame() override;
 
 private:
     std::unique_ptr<InstanceLock> lock_;

@@ -31,6 +31,8 @@ SplashController::SplashController(QString picturePath, DebugLog* log) : picture
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &SplashController::Destroy);
+    longest_.setSingleShot(true);
+    connect(&longest_, &QTimer::timeout, this, [this] { Off(0); });
 }
 
 SplashController::~SplashController() { delete window_.data(); }
@@ -60,6 +62,7 @@ uint32_t SplashController::Show()
     window_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     shown_ = true;
+    longest_.start(port ? kLongestMs : kUnreachableMs);
     return port ? port->Handle() : 0;
 }
 
@@ -84,6 +87,7 @@ void SplashController::Off(int milliseconds)
 void SplashController::Destroy()
 {
     timer_.stop();
+    longest_.stop();
     if (!window_)
         return;
     window_->hide();

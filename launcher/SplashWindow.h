@@ -22,9 +22,17 @@ private:
     QImage picture_;
 };
 
+// The splash goes when the game says so, by its own timer, before a message
+// box or when the game ends. Should the game's message never arrive (no
+// window port, or a port too busy to deliver it), the splash still goes once
+// it has been up for a bounded time: kUnreachableMs when the game cannot
+// reach it at all, kLongestMs otherwise.
 class SplashController : public QObject, public Splash {
     Q_OBJECT
 public:
+    static constexpr int kUnreachableMs = 5000;
+    static constexpr int kLongestMs = 30000;
+
     // picturePath names bitmap 113 (a resource or a file).
     SplashController(QString picturePath, DebugLog* log);
     ~SplashController() override;
@@ -42,6 +50,7 @@ private:
     DebugLog* log_ = nullptr;
     QPointer<SplashWindow> window_;
     QTimer timer_;
+    QTimer longest_;
     bool shown_ = false;
     bool everShown_ = false;
 };

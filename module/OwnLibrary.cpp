@@ -1,10 +1,10 @@
 #include "module/OwnLibrary.h"
 
 #include "diecut/DieCut.h"
-#include "puzzle/OwnedDib.h"
+#include "diecut/DieGen.h"
+#include "render/OwnedDib.h"
 #include "render/Render.h"
 #include "render/ScopedLibrary.h"
-#include "tools/diegen/DieGen.h"
 
 #include <QFile>
 
@@ -34,9 +34,9 @@ public:
 };
 
 // A picture of the library, or an empty record when it cannot be read whole.
-puzzle::OwnedDib FetchDib(render::ScopedLibrary& library, int32_t album, int32_t picture)
+render::OwnedDib FetchDib(render::ScopedLibrary& library, int32_t album, int32_t picture)
 {
-    puzzle::OwnedDib dib;
+    render::OwnedDib dib;
     if (RenderAlbumGetDib(library.Context(), library.Library(), album, picture, dib.Out()) != RENDER_OK
         || !dib.HasHeader() || !dib.HasPixels())
         dib.Reset();
@@ -156,7 +156,7 @@ QImage LibraryPicture(const QString& file, int32_t album, int32_t picture)
     render::ScopedLibrary library;
     if (!OpenLibrary(library, file))
         return {};
-    const puzzle::OwnedDib dib = FetchDib(library, album, picture);
+    const render::OwnedDib dib = FetchDib(library, album, picture);
     const BitmapInfoHeader* header = dib.HasPixels() ? dib.Header() : nullptr;
     if (!header || header->biBitCount != 16 || header->biWidth <= 0 || header->biHeight <= 0)
         return {};

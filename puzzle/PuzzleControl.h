@@ -20,7 +20,7 @@
 #include "diecut/Piece.h"
 #include "platform/ControlSite.h"
 #include "platform/Geometry.h"
-#include "puzzle/OwnedDib.h"
+#include "render/OwnedDib.h"
 #include "render/Render.h"
 
 #include <QObject>
@@ -337,11 +337,11 @@ private:
     void BuildPuzzle();
     bool BuildSteps(const BuildSettings& settings);
     void ConvertColours(const BuildSettings& settings);
-    bool MakeSide(const BuildSettings& settings, const PictureSource& source, OwnedDib& side, int32_t dieWidth,
+    bool MakeSide(const BuildSettings& settings, const PictureSource& source, render::OwnedDib& side, int32_t dieWidth,
                   int32_t dieHeight);
     bool MakeTable(const BuildSettings& settings);
-    RenderResult GetPicture(const BuildSettings& settings, const PictureSource& source, OwnedDib& out, int32_t width,
-                            int32_t height);
+    RenderResult GetPicture(const BuildSettings& settings, const PictureSource& source, render::OwnedDib& out,
+                            int32_t width, int32_t height);
     Rect BlendBoxTop(const BuildSettings& settings);
     bool ConvertToDisplay(const BuildSettings& settings);
     RenderContext* ContextOrOwn();
@@ -452,7 +452,7 @@ private:
     RenderContext* ownLibraryContext = nullptr; // the context it was opened on
 
     // The puzzle.
-    OwnedDib dibDie, dibFront, dibBack, dibTable, dibScene, dibUnder;
+    render::OwnedDib dibDie, dibFront, dibBack, dibTable, dibScene, dibUnder;
     std::unique_ptr<CDieCut> pDieCut;
     CPiece* pHeld = nullptr;           // the piece in hand, or the record it was dropped into
     std::unique_ptr<CPiece> heldOwner; // owns pHeld while it is out of the pile

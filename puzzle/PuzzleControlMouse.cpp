@@ -370,16 +370,7 @@ void CQvrPuzleCtrl::DoButtonUp(int32_t x, int32_t y)
     if (bHolding && pHeld) {
         SetCursorRole(CursorRole::PuttingDown);
         KeepHeldOnTable(x, y);
-        if (bButtonDown)
-            Site().ReleaseCapture();
-        const int before = CountPieces();
-        bButtonDown = false;
-        bHolding = false;
-        Rect dirty = RestoreUnder();
-        SnickHeld(dirty);
-        DropHeld(dirty);
-        if (before > 1 && CountPieces() == 1)
-            emit LookingAtCompletedSide(pDieCut->Top()->bFaceUp != 0);
+        PutDownHeld();
         if (dragMode == DragMode::Turn) {
             ptLastRelease = { x + nScrollX, y + nScrollY };
             pLastTurned = pHeld;

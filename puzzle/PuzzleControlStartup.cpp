@@ -432,8 +432,8 @@ void CQvrPuzleCtrl::ConvertColours(const BuildSettings& s)
 // colour, otherwise the picture. A picture of another size than the die
 // would leave its pieces undrawn (the piece drawer copies through the die
 // pixel for pixel), so it fails the build like a missing picture.
-bool CQvrPuzleCtrl::MakeSide(const BuildSettings& s, const PictureSource& source, OwnedDib& side, int32_t dieWidth,
-                             int32_t dieHeight)
+bool CQvrPuzleCtrl::MakeSide(const BuildSettings& s, const PictureSource& source, render::OwnedDib& side,
+                             int32_t dieWidth, int32_t dieHeight)
 {
     if (source.picture == kPictureIsColour)
         return RenderAllocateNewDib(s.context, side.Out(), dieWidth, dieHeight, RENDER_BITMAP_555, nullptr, -1, 0)
@@ -459,7 +459,7 @@ bool CQvrPuzleCtrl::MakeTable(const BuildSettings& s)
     return GetPicture(s, s.table, dibTable, s.tableX, s.tableY) == RENDER_OK;
 }
 
-RenderResult CQvrPuzleCtrl::GetPicture(const BuildSettings& s, const PictureSource& source, OwnedDib& out,
+RenderResult CQvrPuzleCtrl::GetPicture(const BuildSettings& s, const PictureSource& source, render::OwnedDib& out,
                                        int32_t width, int32_t height)
 {
     if (source.picture >= 0) {
@@ -479,7 +479,7 @@ RenderResult CQvrPuzleCtrl::GetPicture(const BuildSettings& s, const PictureSour
     if (RenderResult rc =
             RenderAllocateNewDib(s.context, out.Out(), width, height, RENDER_BITMAP_555, nullptr, 0x0100, 1))
         return rc;
-    OwnedDib file;
+    render::OwnedDib file;
     if (RenderBmp2Dib(s.context, QFile::encodeName(source.fileName).constData(), file.Out()) != RENDER_OK)
         return RENDER_OK;
     // Per axis: the middle of a larger file, or all of a smaller one centred.
@@ -546,12 +546,12 @@ Rect CQvrPuzleCtrl::BlendBoxTop(const BuildSettings& s)
 // the new format; one with pixels is converted in place.
 bool CQvrPuzleCtrl::ConvertToDisplay(const BuildSettings& s)
 {
-    const auto convert = [&](OwnedDib& dib, int32_t type) {
+    const auto convert = [&](render::OwnedDib& dib, int32_t type) {
         if (dib.HasPixels()) {
             return type == RENDER_BITMAP_565 ? RenderConvertTo565(s.context, &dib.Get())
                                              : RenderConvertTo8bit(s.context, s.palette, &dib.Get());
         }
-        OwnedDib header;
+        render::OwnedDib header;
         if (RenderResult rc =
                 RenderAllocateNewDib(s.context, header.Out(), dib.Width(), dib.Height(), type, s.palette, -1, 0))
             return rc;
@@ -559,14 +559,14 @@ bool CQvrPuzleCtrl::ConvertToDisplay(const BuildSettings& s)
         return RENDER_OK;
     };
     if (nBitmapType == RENDER_BITMAP_565) {
-        for (OwnedDib* dib : { &dibTable, &dibScene, &dibFront, &dibBack })
+        for (render::OwnedDib* dib : { &dibTable, &dibScene, &dibFront, &dibBack })
             convert(*dib, RENDER_BITMAP_565);
         return true;
     }
     if (nBitmapType == RENDER_BITMAP_8) {
         bool ok = true;
         double progress = kProgressEightBitBack;
-        for (OwnedDib* dib : { &dibBack, &dibFront, &dibTable, &dibScene }) {
+        for (render::OwnedDib* dib : { &dibBack, &dibFront, &dibTable, &dibScene }) {
             emit CutAnotherPiece(progress);
             progress += 10;
             ok = convert(*dib, RENDER_BITMAP_8) == RENDER_OK && ok;

@@ -1,5 +1,5 @@
-// The layout of a picture library (MCO) file, shared by the reader in this
-// folder and the writer under tools/mcowriter.
+// The layout of a picture library (MCO) file, shared by the reader and the
+// writer (McoWriter.h) in this folder.
 //
 // An MCO file holds a fixed header at byte 252, a directory (album table,
 // album records, auxiliary table, embedded pictures) read whole at open,

@@ -19,6 +19,12 @@ controls='"(album|puzzle|picwin)/'
 # library and automation boundary, the dies and library reading of the
 # player's own puzzles, and the few services it exports.
 module_api='"(module/(ControlModule|Automation|TypeLibrary|OwnLibrary)|platform/qt/(SurfaceWidget|QtMessageBox|QtWavePlayer))\.h"'
+# The MCO writer, which the game uses to write the player's own library: it
+# holds none of the picture library's state and is linked beside the module.
+mco_writer='"render/McoWriter\.h"'
+# Every folder of the product (the module, the programs and what they are
+# built of); the command-line programs under tools/ are built from it.
+product='platform/**/*.h,platform/**/*.cpp,render/**/*.h,render/**/*.cpp,diecut/**/*.h,diecut/**/*.cpp,album/**/*.h,album/**/*.cpp,puzzle/**/*.h,puzzle/**/*.cpp,picwin/**/*.h,picwin/**/*.cpp,module/**/*.h,module/**/*.cpp,game/**/*.h,game/**/*.cpp,launcher/**/*.h,launcher/**/*.cpp'
 
 # name           files (comma-separated globs)            must not include                                                       except
 rules=$(cat <<RULES
@@ -31,8 +37,9 @@ control-objects  album/*.h,album/*.cpp,puzzle/*.h,puzzle/*.cpp,picwin/*.h,picwin
 control-windows  puzzle/window/**/*.h,puzzle/window/**/*.cpp,picwin/window/**/*.h,picwin/window/**/*.cpp "(module|platform/port)/|${programs} -
 control-module   module/**/*.h,module/**/*.cpp             "platform/port/|${programs}                                                        -
 game-session     game/session/**/*.h,game/session/**/*.cpp "(render|diecut|launcher|module|platform/qt|platform/port)/|"game/[A-Za-z]+\.h"|${controls}|${gui}   -
-game             game/**/*.h,game/**/*.cpp                 "(render|diecut|launcher|platform/qt)/|${controls}                                 ${module_api}
+game             game/**/*.h,game/**/*.cpp                 "(render|diecut|launcher|platform/qt)/|${controls}                                 ${module_api}|${mco_writer}
 launcher         launcher/**/*.h,launcher/**/*.cpp         "(render|diecut|module|game)/|${controls}                                          -
+product          ${product}                                [<"]tools/                                                                         -
 RULES
 )
 
@@ -48,6 +55,7 @@ declare -A why=(
   [game-session]="the game's rules know no picture, widget, window or game window: they announce to them"
   [game]="the game reaches the controls only through the control module's public headers"
   [launcher]="the launcher uses the platform only, never the game or the controls"
+  [product]="the product never uses the command-line programs under tools/: what they share with it lives in render/ or diecut/"
 )
 
 faults=0

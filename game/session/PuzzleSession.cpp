@@ -18,7 +18,6 @@ namespace qm::game {
 
 namespace {
 
-constexpr char kDescriptionSeparator[] = "`~";
 constexpr int kSecondsPerDay = 86400;
 
 // Blanks off both ends, and nothing else: line breaks stay.

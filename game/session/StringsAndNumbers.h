@@ -8,6 +8,10 @@
 
 namespace qm::game {
 
+// The fields of a picture's description (its name in a picture library) are
+// separated by a grave accent and a tilde; the title's two lines come first.
+inline constexpr char kDescriptionSeparator[] = "`~";
+
 // Field n (1-based) of text, fields separated by separator (case-sensitive);
 // "" for a missing field.
 QString StringField(const QString& text, int n, const QString& separator);

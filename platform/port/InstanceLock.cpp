@@ -1,6 +1,7 @@
 #include "platform/port/InstanceLock.h"
 #include "platform/port/RuntimeFolder.h"
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
@@ -14,15 +15,17 @@ namespace {
 
 constexpr int kReadableLength = 32;
 
-QString PathInFolder(const QString& key, const char* suffix)
-{
-    const QString folder = PrivateRuntimeFolder();
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + key + QLatin1String(suffix);
-}
-
 } // namespace
 
 InstanceLock::InstanceLock(QString name) : name_(std::move(name)) {}
+
+InstanceLock::InstanceLock(QString name, QString folder) : name_(std::move(name)), folder_(std::move(folder)) {}
+
+QString InstanceLock::PathInFolder(const char* suffix) const
+{
+    const QString folder = folder_.isEmpty() ? PrivateRuntimeFolder() : folder_;
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + FileKey(name_) + QLatin1String(suffix);
+}
 
 InstanceLock::~InstanceLock() { Release(); }
 
@@ -39,16 +42,16 @@ QString InstanceLock::FileKey(const QString& name)
     return readable + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
-QString InstanceLock::LockPath() const { return PathInFolder(FileKey(name_), ".lock"); }
+QString InstanceLock::LockPath() const { return PathInFolder(".lock"); }
 
-QString InstanceLock::SharedValuePath() const { return PathInFolder(FileKey(name_), ".shared"); }
+QString InstanceLock::SharedValuePath() const { return PathInFolder(".shared"); }
 
 InstanceLock::State InstanceLock::TryAcquire()
 {
     if (Held())
         return State::Acquired;
     const QString path = LockPath();
-    if (path.isEmpty())
+    if (path.isEmpty() || (!folder_.isEmpty() && !QDir().mkpath(folder_)))
         return State::Unavailable;
     // O_CLOEXEC: the game started by the holder must not inherit the lock.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -3,8 +3,9 @@
 // program id there, so that a second launcher can find the game's windows).
 //
 // The lock is an exclusive flock on "<name key>.lock" in the private runtime
-// folder: the kernel drops it when its holder ends in any way, so a lock
-// never outlives its program. The shared value is a small file beside it.
+// folder (or in a folder of the user's own that the holder names): the kernel
+// drops it when its holder ends in any way, so a lock never outlives its
+// program. The shared value is a small file beside it.
 #pragma once
 #include <QString>
 #include <cstdint>
@@ -20,6 +21,9 @@ public:
     };
 
     explicit InstanceLock(QString name);
+    // A lock kept in a folder of the user's own (made when it is missing)
+    // rather than in the runtime folder.
+    InstanceLock(QString name, QString folder);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
@@ -40,7 +44,10 @@ public:
     QString SharedValuePath() const;
 
 private:
+    QString PathInFolder(const char* suffix) const;
+
     QString name_;
+    QString folder_; // empty: the private runtime folder
     int descriptor_ = -1;
 };
 

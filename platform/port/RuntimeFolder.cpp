@@ -47,12 +47,30 @@ bool MakeFolderPrivate(const QString& path)
     return OwnedDirectory(encoded, info) && (info.st_mode & 077) == 0;
 }
 
+bool MakeSharedPlaceFolder(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), 0700) == 0) {
+        // Ours since this moment (the sticky temporary folder lets nobody else
+        // move it); the umask may have taken more than group and others.
+        if (::chmod(encoded.constData(), 0700) != 0)
+            return false;
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    // Whatever was there before may have been open to others for a while, or
+    // made by them: it is taken only when it is exactly ours and closed.
+    struct stat info {};
+    return OwnedDirectory(encoded, info) && (info.st_mode & 077) == 0;
+}
+
 QString PrivateRuntimeFolder()
 {
-    QString folder = SessionRuntimeFolder();
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/quiltmark-%1").arg(::geteuid());
-    return MakeFolderPrivate(folder) ? folder : QString();
+    const QString session = SessionRuntimeFolder();
+    if (!session.isEmpty())
+        return MakeFolderPrivate(session) ? session : QString();
+    const QString fallback = QDir::tempPath() + QStringLiteral("/quiltmark-%1").arg(::geteuid());
+    return MakeSharedPlaceFolder(fallback) ? fallback : QString();
 }
 
 } // namespace qm

@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <map>
@@ -19,8 +21,9 @@ namespace qm {
 namespace {
 
 constexpr int kTimeoutMs = 2000;
-// A request or an answer is one short line; anything longer is not ours.
-constexpr qint64 kMaxLine = 4096;
+// A request or an answer is one line, long enough for two file names of the
+// longest the system allows; anything longer is not ours.
+constexpr qint64 kMaxLine = 16384;
 constexpr uint32_t kSlotCount = 1u << WindowPort::kSlotBits;
 constexpr int64_t kMaxProgramId = int64_t(1) << (32 - WindowPort::kSlotBits);
 
@@ -116,6 +119,32 @@ WindowInfo InfoFromJson(const QJsonObject& object)
     return info;
 }
 
+// The files of a hand-over: one or two absolute names, nothing else.
+std::optional<QStringList> HandedFiles(const QJsonObject& request)
+{
+    const QJsonValue value = request.value("files");
+    if (!value.isArray())
+        return std::nullopt;
+    const QJsonArray array = value.toArray();
+    if (array.isEmpty() || array.size() > WindowPort::kMaxHandedFiles)
+        return std::nullopt;
+    QStringList files;
+    for (const QJsonValue& file : array) {
+        const QString name = file.toString();
+        if (!file.isString() || !QDir::isAbsolutePath(name) || name.contains(QChar(0)))
+            return std::nullopt;
+        files << name;
+    }
+    return files;
+}
+
+bool IsOurSocket(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+        && info.st_uid == ::geteuid();
+}
+
 bool ParseHandleName(const QString& name, uint32_t& handle)
 {
     if (name.size() != 10 || !name.startsWith(QLatin1String("w-")))
@@ -143,26 +172,64 @@ PortWindow::~PortWindow()
 
 bool PortWindow::Listen(const QString& path)
 {
+    path_ = path;
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(path))
         return false;
     connect(server_, &QLocalServer::newConnection, this, &PortWindow::AcceptConnections);
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &PortWindow::ListenAgainIfLost);
+    watch->start(WindowPort::kWatchMs);
     return true;
+}
+
+bool PortWindow::Listening() const { return server_->isListening() && IsOurSocket(path_); }
+
+// The server closes itself when it cannot accept (no file handle left), and
+// a client that found it closed removes the name: either way the window
+// would be lost to every other program for good.
+void PortWindow::ListenAgainIfLost()
+{
+    if (Listening())
+        return;
+    server_->close();
+    RemoveStaleSocket(path_);
+    server_->listen(path_);
 }
 
 void PortWindow::AcceptConnections()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(socket->socketDescriptor())) {
+        if (connections_ >= WindowPort::kMaxConnections || !PeerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
-        if (socket->bytesAvailable() > 0)
-            ReadRequest(socket);
+        Serve(socket);
     }
+}
+
+// A client says what it wants at once and goes once answered; one that
+// keeps its connection idle is dropped.
+void PortWindow::Serve(QLocalSocket* socket)
+{
+    ++connections_;
+    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    idle->start(WindowPort::kIdleMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+        idle->start(WindowPort::kIdleMs);
+        ReadRequest(socket);
+    });
+    if (socket->bytesAvailable() > 0)
+        ReadRequest(socket);
 }
 
 void PortWindow::ReadRequest(QLocalSocket* socket)
@@ -191,6 +258,8 @@ QByteArray PortWindow::Answer(const QByteArray& request)
     }
     if (operation == QLatin1String("query"))
         return ToLine(InfoToJson(Info()));
+    if (operation == QLatin1String("open"))
+        return ToLine({ { "ok", HandOver(*object) } });
     if (operation == QLatin1String("restore"))
         ShowNoActivate();
     else if (operation == QLatin1String("raise"))
@@ -200,6 +269,16 @@ QByteArray PortWindow::Answer(const QByteArray& request)
     else
         return ToLine({ { "ok", false } });
     return ToLine({ { "ok", true } });
+}
+
+bool PortWindow::HandOver(const QJsonObject& request)
+{
+    const std::optional<QStringList> files = HandedFiles(request);
+    if (!files)
+        return false;
+    SetForeground();
+    emit filesHandedOver(*files);
+    return true;
 }
 
 WindowInfo PortWindow::Info() const
@@ -367,7 +446,12 @@ std::vector<WindowInfo> WindowPort::WindowsOfProgram(int64_t programId)
 
 bool WindowPort::Operate(uint32_t handle, const char* operation)
 {
-    const std::optional<QByteArray> answer = Exchange(handle, ToLine({ { "op", QLatin1String(operation) } }), true);
+    return Request(handle, { { "op", QLatin1String(operation) } });
+}
+
+bool WindowPort::Request(uint32_t handle, const QJsonObject& request)
+{
+    const std::optional<QByteArray> answer = Exchange(handle, ToLine(request), true);
     if (!answer)
         return false;
     const std::optional<QJsonObject> object = ParseObject(*answer);
@@ -399,6 +483,14 @@ bool WindowPort::SetForegroundWindow(uint32_t handle)
         return true;
     }
     return Operate(handle, "activate");
+}
+
+bool WindowPort::HandOverFiles(uint32_t handle, const QStringList& files)
+{
+    const QJsonObject request { { "op", "open" }, { "files", QJsonArray::fromStringList(files) } };
+    if (PortWindow* local = LocalWindow(handle))
+        return local->HandOver(request);
+    return Request(handle, request);
 }
 
 } // namespace qm

@@ -18,14 +18,21 @@
 // Requests travel as one line of compact JSON; posts get no answer, queries
 // one line back. Requests for a window of this very process are served
 // directly, without a socket, so a program may post to itself.
+//
+// A window serves at most kMaxConnections clients at once and drops one that
+// has been idle for kIdleMs, so idle clients cannot use up the program's file
+// handles; should it stop listening or lose its socket file all the same, it
+// listens anew within kWatchMs.
 #pragma once
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+class QJsonObject;
 class QLocalServer;
 class QLocalSocket;
 class QWidget;
@@ -62,24 +69,39 @@ signals:
     void messagePosted(uint32_t message, int32_t wParam, int32_t lParam);
     // "restore", "raise" or "activate", after the window has done it.
     void showRequested(const QString& operation);
+    // Files another program hands over to be opened here (absolute names),
+    // after the window has been brought to the foreground.
+    void filesHandedOver(const QStringList& files);
 
 private:
     friend class WindowPort;
     PortWindow(QWidget* window, QString className, uint32_t handle);
     bool Listen(const QString& path);
+    bool Listening() const;
+    void ListenAgainIfLost();
     void AcceptConnections();
+    void Serve(QLocalSocket* socket);
     void ReadRequest(QLocalSocket* socket);
     QByteArray Answer(const QByteArray& request);
+    // True when the request named files to open and the window took them.
+    bool HandOver(const QJsonObject& request);
 
     QPointer<QWidget> window_;
     QString className_;
     uint32_t handle_ = 0;
+    QString path_;
     QLocalServer* server_ = nullptr;
+    int connections_ = 0;
 };
 
 class WindowPort {
 public:
     static constexpr int kSlotBits = 10;
+    static constexpr int kMaxConnections = 32;
+    static constexpr int kIdleMs = 3000;
+    static constexpr int kWatchMs = 1000;
+    // The most files one hand-over carries.
+    static constexpr int kMaxHandedFiles = 2;
 
     // Publishes a top-level window under a new handle with the given class
     // name. Null when the port cannot be used (no private folder, too many
@@ -102,6 +124,10 @@ public:
     static bool ShowWindowNoActivate(uint32_t handle);
     static bool BringWindowToTop(uint32_t handle);
     static bool SetForegroundWindow(uint32_t handle);
+    // Brings the window to the foreground and hands it files to open (at
+    // most kMaxHandedFiles absolute names); true once the window has taken
+    // them.
+    static bool HandOverFiles(uint32_t handle, const QStringList& files);
 
     // The socket path of a handle, empty when there is no private folder.
     static QString SocketPath(uint32_t handle);
@@ -109,6 +135,8 @@ public:
 private:
     static std::optional<QByteArray> Exchange(uint32_t handle, const QByteArray& request, bool wantAnswer);
     static bool Operate(uint32_t handle, const char* operation);
+    // Sends a request and tells whether the window answered it with "ok".
+    static bool Request(uint32_t handle, const QJsonObject& request);
 };
 
 } // namespace qm

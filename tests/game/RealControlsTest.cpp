@@ -20,8 +20,8 @@
 #include "platform/HandleTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Palette.h"
+#include "render/McoWriter.h"
 #include "render/Render.h"
-#include "tools/mcowriter/McoWriter.h"
 
 #include <QAction>
 #include <QFile>
@@ -309,7 +309,7 @@ TEST_F(RealControlsTest, ExitSavesThePuzzleAndTheNextStartTakesItOver)
     W().mnuHintsItem_Click(0); // one piece carried home
     ASSERT_EQ(Long("lNumberOfComputerAssists"), 1);
     m_now += 65;
-    W().Session().TimerMode(1);
+    W().Session().TimerMode(kRunClock);
     W().tmrClock_Timer();
     m_now += 65;
     W().tmrClock_Timer();
@@ -399,7 +399,7 @@ TEST_F(RealControlsTest, TheDemonstrationPlaysOnAndGivesThePlayerTheirPuzzleBack
     Start();
     W().mnuHintsItem_Click(0);
     m_now += 30;
-    W().Session().TimerMode(1);
+    W().Session().TimerMode(kRunClock);
     W().tmrClock_Timer();
     m_now += 30;
     W().tmrClock_Timer();

@@ -5,6 +5,8 @@
 #include "launcher/QtLauncherEnvironment.h"
 #include <QRegularExpression>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +118,40 @@ TEST_F(LauncherEndToEnd, SplashStaysUpWithoutTheGamesMessage)
     // Only the closing dialog took it down.
     EXPECT_EQ(Trace().count("SplashOff"), 1);
     EXPECT_GT(Trace().indexOf("SplashOff"), Trace().indexOf("Process Exited"));
+}
+
+// Without XDG_RUNTIME_DIR the runtime folder is made in the temporary
+// folder; one found there already open to others is not trusted: launcher
+// and game run without the port, and the splash, which the game cannot reach,
+// still goes before the game ends.
+TEST_F(LauncherEndToEnd, UntrustedFallbackFolderRunsWithoutThePortAndTheSplashStillGoes)
+{
+    QTemporaryDir temp;
+    const QString planted = temp.path() + QString("/quiltmark-%1").arg(::geteuid());
+    ASSERT_TRUE(QDir().mkdir(planted));
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0755), 0);
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qputenv("QM_FAKEGAME_QUIT_MS", QByteArray::number(SplashController::kUnreachableMs + 1500));
+    const int result = RunLauncher(folder + "launcher");
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    if (tmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(LineAfter(gameLog, "args "), "/00000000") << "no splash handle the game could reach";
+    const QStringList trace = Trace();
+    EXPECT_LT(trace.indexOf("SplashOff"), trace.indexOf("Process Exited"));
+    EXPECT_EQ(dialogs.size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(planted).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u) << "the folder is refused, not taken over";
+    EXPECT_TRUE(QDir(planted).isEmpty(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(LauncherEndToEnd, MissingGameIsReportedAndTheDialogStillFollows)

@@ -59,11 +59,13 @@ public:
     void ShowWindowNoActivate(uint32_t handle) override { events_.push_back("restore " + std::to_string(handle)); }
     void BringWindowToTop(uint32_t handle) override { events_.push_back("raise " + std::to_string(handle)); }
     void SetForegroundWindow(uint32_t handle) override { events_.push_back("activate " + std::to_string(handle)); }
+    std::optional<int64_t> RunningGame() override { return runningGame; }
 
     std::deque<InstanceLock::State> lockAnswers;
     uint32_t shared = 0;
     int64_t windowsProgram = 0;
     std::vector<WindowInfo> windows;
+    std::optional<int64_t> runningGame; // a game started without a launcher
 
 private:
     Events& events_;
@@ -444,6 +446,34 @@ TEST_F(LauncherSequence, LockThatCannotBeMadeDoesNotStopTheGame)
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(Happened("windows of 0"));
+}
+
+// A game started without a launcher holds only the game's own lock: the
+// launcher treats it as the game a first launcher started.
+TEST_F(LauncherSequence, GameStartedWithoutALauncherIsBroughtForward)
+{
+    for (const InstanceLock::State own : { InstanceLock::State::Acquired, InstanceLock::State::Unavailable }) {
+        events.clear();
+        copies.lockAnswers = { own };
+        copies.runningGame = kGameId;
+        copies.windowsProgram = kGameId;
+        copies.windows = { GameWindow(9, "frmPuzzle", "Quiltmark") };
+        EXPECT_EQ(Run(), 1);
+        EXPECT_LT(Position("raise 9"), Position("activate 9"));
+        EXPECT_FALSE(Happened("splash.show"));
+        EXPECT_FALSE(Happened("game.start"));
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LauncherSequence, GameStartedWithoutALauncherWhoseWindowIsNotUpYetAsks)
+{
+    copies.runningGame = kGameId;
+    answers = { MessageAnswer::Cancel };
+    EXPECT_EQ(Run(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Quiltmark is already running.\nWould you like to try running it anyway ?");
+    EXPECT_FALSE(Happened("game.start"));
 }
 
 TEST_F(LauncherSequence, MissingWinTextIsReportedWhenTheSearchNeedsIt)

@@ -5,9 +5,12 @@
 #include "LauncherTestSupport.h"
 #include "platform/port/InstanceLock.h"
 #include "platform/port/RuntimeFolder.h"
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWidget>
 #include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -48,6 +51,26 @@ void MakeDeadSocket(const QString& path)
     std::memcpy(address.sun_path, encoded.constData(), encoded.size());
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
+}
+
+// A client connected to a window's socket that says nothing; -1 when the
+// connection was not taken within 2 s.
+int ConnectRaw(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const timeval wait { 2, 0 };
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), std::min(size_t(encoded.size()), sizeof address.sun_path - 1));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // A program id that no process has (above the kernel's largest pid).
@@ -140,6 +163,87 @@ TEST_F(WindowPortTest, AnotherProgramsWindowIsListedRaisedAndActivated)
     EXPECT_EQ(game.Process().exitCode(), 0);
     // The game's windows go with it.
     EXPECT_TRUE(WindowPort::WindowsOfProgram(game.Pid()).empty());
+}
+
+// Files handed over to another program's window: it comes forward, then
+// has them; anything but one or two absolute names is refused.
+TEST_F(WindowPortTest, FilesAreHandedOverToAnotherProgramsWindow)
+{
+    FakeGame game(LogPath("handover.log"));
+    game.Set("QM_FAKEGAME_CLASS", "frmPuzzle").Set("QM_FAKEGAME_TITLE", "Quiltmark");
+    ASSERT_TRUE(game.Start());
+    const uint32_t handle = game.Line("window ")->toUInt(nullptr, 16);
+    const struct {
+        QStringList files;
+        bool taken;
+    } cases[] = {
+        { { "/photos/front one.png", "/photos/back.jpg" }, true },
+        { { "/photos/only.png" }, true },
+        { {}, false },
+        { { "relative.png" }, false },
+        { { "/a.png", "/b.png", "/c.png" }, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowPort::HandOverFiles(handle, c.files), c.taken) << c.files.join(',').toStdString();
+    ASSERT_TRUE(game.WaitForLine("files /photos/only.png"));
+    const QStringList lines = qm::test::ReadLines(LogPath("handover.log"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^(files|request) ")).join(','),
+              "request activate,files /photos/front one.png|/photos/back.jpg,request activate,files /photos/only.png");
+}
+
+// Idle clients by the thousand: the window keeps at most a few dozen of them,
+// drops them when idle and answers a real request afterwards.
+TEST_F(WindowPortTest, ThousandsOfIdleClientsNeitherExhaustNorSilenceTheWindow)
+{
+    constexpr int kClients = 1100;
+    rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_max < rlim_t(kClients + 200))
+        GTEST_SKIP() << "this test program may not open " << kClients << " sockets";
+    limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, kClients + 200);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+
+    FakeGame game(LogPath("flood.log"));
+    game.Set("QM_FAKEGAME_CLASS", "frmPuzzle").Set("QM_FAKEGAME_TITLE", "Quiltmark");
+    ASSERT_TRUE(game.Start());
+    const uint32_t handle = game.Line("window ")->toUInt(nullptr, 16);
+    const QString path = WindowPort::SocketPath(handle);
+    const QString fds = QString("/proc/%1/fd").arg(game.Pid());
+    const auto openFiles = [&] {
+        return QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    };
+    const qsizetype before = openFiles();
+
+    std::vector<int> clients;
+    qsizetype most = before;
+    for (int i = 0; i < kClients; ++i) {
+        const int fd = ConnectRaw(path);
+        if (fd >= 0)
+            clients.push_back(fd);
+        if (i % 50 == 0)
+            most = std::max(most, openFiles());
+    }
+    most = std::max(most, openFiles());
+    EXPECT_GT(clients.size(), size_t(WindowPort::kMaxConnections)) << "the flood reached the window";
+    EXPECT_LE(most, before + WindowPort::kMaxConnections + 16) << "the window's open files grew with the clients";
+
+    // Still connected on this side, the idle clients are dropped by the window.
+    EXPECT_TRUE(WaitFor([&] { return WindowPort::QueryWindow(handle).has_value(); }, WindowPort::kIdleMs * 3));
+    EXPECT_EQ(ModeOf(path) & S_IFMT, mode_t(S_IFSOCK));
+    for (const int fd : clients)
+        ::close(fd);
+    EXPECT_TRUE(WindowPort::QueryWindow(handle).has_value());
+}
+
+TEST_F(WindowPortTest, WindowWhoseSocketWasRemovedListensAgain)
+{
+    FakeGame game(LogPath("relisten.log"));
+    game.Set("QM_FAKEGAME_CLASS", "frmPuzzle").Set("QM_FAKEGAME_TITLE", "Quiltmark");
+    ASSERT_TRUE(game.Start());
+    const uint32_t handle = game.Line("window ")->toUInt(nullptr, 16);
+    ASSERT_TRUE(QFile::remove(WindowPort::SocketPath(handle)));
+    EXPECT_FALSE(WindowPort::QueryWindow(handle).has_value());
+    EXPECT_TRUE(WaitFor([&] { return WindowPort::QueryWindow(handle).has_value(); }, WindowPort::kWatchMs * 5));
 }
 
 TEST_F(WindowPortTest, KilledProgramsNamesAreCleanedUpNotTrusted)
@@ -267,6 +371,83 @@ TEST_F(RuntimeFolderTest, LinkInPlaceOfTheFolderIsRefused)
     QWidget window;
     EXPECT_EQ(WindowPort::Publish(&window, "frmPuzzle"), nullptr);
     EXPECT_EQ(InstanceLock("Quiltmark").TryAcquire(), InstanceLock::State::Unavailable);
+}
+
+// Without a session runtime folder the folder is made in the shared
+// temporary folder, where another user may have been first.
+class FallbackFolderTest : public RuntimeFolderTest {
+protected:
+    void SetUp() override
+    {
+        RuntimeFolderTest::SetUp();
+        savedTemp = qgetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(base.path()));
+        fallback = base.path() + QString("/quiltmark-%1").arg(::geteuid());
+    }
+    void TearDown() override
+    {
+        if (savedTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
+        RuntimeFolderTest::TearDown();
+    }
+    QByteArray savedTemp;
+    QString fallback;
+};
+
+TEST_F(FallbackFolderTest, IsMadePrivate)
+{
+    // Whatever the umask would let through.
+    const mode_t previous = ::umask(0);
+    const QString folder = PrivateRuntimeFolder();
+    ::umask(previous);
+    EXPECT_EQ(folder, fallback);
+    EXPECT_EQ(ModeOf(fallback) & 07777, 0700u);
+    EXPECT_TRUE(S_ISDIR(ModeOf(fallback)));
+}
+
+TEST_F(FallbackFolderTest, FolderPlantedBeforeUsIsRefusedNotRepaired)
+{
+    QTemporaryDir ours;
+    const auto folderWithMode = [&](mode_t mode) {
+        QDir().mkdir(fallback);
+        ::chmod(QFile::encodeName(fallback).constData(), mode);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        { "open to others", [&] { folderWithMode(0757); } },
+        { "open to the group", [&] { folderWithMode(0770); } },
+        { "a link to a private folder", [&] { QFile::link(ours.path(), fallback); } },
+        { "a file", [&] { qm::test::WriteFile(fallback, "x"); } },
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        const mode_t planted = ModeOf(fallback);
+        EXPECT_EQ(PrivateRuntimeFolder(), QString()) << c.name;
+        EXPECT_EQ(ModeOf(fallback), planted) << c.name << ": left as it was found";
+        QWidget window;
+        EXPECT_EQ(WindowPort::Publish(&window, "frmPuzzle"), nullptr) << c.name;
+        EXPECT_EQ(InstanceLock("Quiltmark").TryAcquire(), InstanceLock::State::Unavailable) << c.name;
+        if (QFileInfo(fallback).isSymLink() || QFileInfo(fallback).isFile())
+            QFile::remove(fallback);
+        else
+            QDir(fallback).removeRecursively();
+    }
+    EXPECT_TRUE(QDir(ours.path()).isEmpty()) << "nothing was put through the link";
+}
+
+TEST_F(FallbackFolderTest, AnotherUsersFolderIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    ASSERT_TRUE(QDir().mkdir(fallback));
+    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(fallback).constData(), 65534, 65534), 0);
+    EXPECT_EQ(PrivateRuntimeFolder(), QString());
 }
 
 // ---- the single-instance lock -------------------------------------------------

@@ -7,8 +7,8 @@
 #include "module/Automation.h"
 #include "platform/HandleTable.h"
 #include "puzzle/window/QvrPuzleWindow.h"
+#include "render/McoWriter.h"
 #include "render/Render.h"
-#include "tools/mcowriter/McoWriter.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 // puzzle size gives a die the real cutter cuts into exactly its pieces; and
 // a library written by the MCO writer reads back whole, block for block.
 #include "module/OwnLibrary.h"
-#include "tools/mcowriter/McoWriter.h"
+#include "render/McoWriter.h"
 
 #include <QTemporaryDir>
 

@@ -8,8 +8,8 @@
 #include "fixtures/LibraryHost.h"
 #include "fixtures/PuzzlePictures.h"
 #include "puzzle/PuzzleControl.h"
+#include "render/McoWriter.h"
 #include "render/Render.h"
-#include "tools/mcowriter/McoWriter.h"
 
 #include <QVariant>
 

@@ -4,8 +4,8 @@
 // a picture of the window.
 #include "PuzzleFixture.h"
 
+#include "diecut/DieGen.h"
 #include "platform/MemoryDeviceContext.h"
-#include "tools/diegen/DieGen.h"
 
 #include <QImage>
 

@@ -7,8 +7,8 @@
 // program fails when the cut does not give the pieces the generator made or
 // when the cutter warns about a piece.
 #include "diecut/DieCut.h"
+#include "diecut/DieGen.h"
 #include "render/Render.h"
-#include "tools/diegen/DieGen.h"
 #include <charconv>
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,10 @@
 #include "Manifest.h"
 #include "PictureConvert.h"
 #include "render/Dib.h"
+#include "render/McoWriter.h"
+#include "render/OwnedDib.h"
 #include "render/Render.h"
 #include "render/ScopedLibrary.h"
-#include "tools/mcowriter/McoWriter.h"
 
 #include <QFile>
 #include <atomic>
@@ -29,13 +30,6 @@ bool OpenLibrary(render::ScopedLibrary& c, const QString& path, QTextStream& err
         err << "cannot open " << path << ": result 0x" << QString::number(uint32_t(r), 16) << "\n";
     return r == RENDER_OK;
 }
-
-// A DIB released with the library's own free function.
-struct OwnedDib {
-    RenderContext* context;
-    DibRecord dib;
-    ~OwnedDib() { RenderAlbumFreeDIB(context, &dib); }
-};
 
 QString Name(bool album, render::ScopedLibrary& c, int32_t a, int32_t p)
 {
@@ -182,25 +176,25 @@ int Export(const QString& libraryPath, int album, int picture, const QString& ou
         err << "no picture " << picture << " in album " << album << "\n";
         return 1;
     }
-    OwnedDib owned { c.Context(), {} };
-    const RenderResult r = RenderAlbumGetDib(c.Context(), c.Library(), album, picture, &owned.dib);
+    render::OwnedDib owned;
+    const RenderResult r = RenderAlbumGetDib(c.Context(), c.Library(), album, picture, owned.Out());
     if (r != RENDER_OK) {
         err << "cannot fetch the picture: result 0x" << QString::number(uint32_t(r), 16) << "\n";
         return 1;
     }
-    return SaveDib(owned.dib, outPath, err);
+    return SaveDib(owned.Get(), outPath, err);
 }
 
 int Bmp(const QString& bmpPath, const QString& outPath, QTextStream& err)
 {
     render::ScopedLibrary c;
-    OwnedDib owned { c.Context(), {} };
-    const RenderResult r = RenderBmp2Dib(c.Context(), QFile::encodeName(bmpPath).constData(), &owned.dib);
+    render::OwnedDib owned;
+    const RenderResult r = RenderBmp2Dib(c.Context(), QFile::encodeName(bmpPath).constData(), owned.Out());
     if (r != RENDER_OK) {
         err << "cannot read " << bmpPath << ": result 0x" << QString::number(uint32_t(r), 16) << "\n";
         return 1;
     }
-    return SaveDib(owned.dib, outPath, err);
+    return SaveDib(owned.Get(), outPath, err);
 }
 
 int Main(const QStringList& arguments, QTextStream& out, QTextStream& err)

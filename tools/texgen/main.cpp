@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QGuiApplication::arguments().mid(1);
     int width = 0, height = 0;
     if ((args.size() == 5 || args.size() == 6) && args[0] == "material" && Size(args[2], args[3], width, height)) {
         if (!MaterialNames().contains(args[1])) {

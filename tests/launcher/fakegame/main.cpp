@@ -83,6 +83,8 @@ int main(int argc, char* argv[])
         });
         QObject::connect(port, &qm::PortWindow::showRequested, &app,
                          [](const QString& operation) { Log(QStringLiteral("request %1").arg(operation)); });
+        QObject::connect(port, &qm::PortWindow::filesHandedOver, &app,
+                         [](const QStringList& files) { Log(QStringLiteral("files %1").arg(files.join(u'|'))); });
         if (qEnvironmentVariableIsSet("QM_FAKEGAME_MINIMIZED"))
             window.showMinimized();
         else

@@ -1,11 +1,13 @@
-// A DibRecord that frees what the picture library allocated behind it when
-// it goes out of scope or is reset.
+// A DibRecord that frees what the picture library allocated behind it (the
+// buffers its fOwned flags name) when it goes out of scope or is reset.
+// Freeing needs no render context, so the record may outlive the context
+// that filled it.
 #pragma once
 #include "render/Dib.h"
 #include "render/Render.h"
 #include <utility>
 
-namespace qm::puzzle {
+namespace qm::render {
 
 class OwnedDib {
 public:
@@ -26,21 +28,20 @@ public:
     // For the library to fill (RenderAlbumGetDib and its kin); the record
     // must be empty.
     DibRecord* Out() { return &dib; }
-    DibRecord* operator->() { return &dib; }
     DibRecord& Get() { return dib; }
     const DibRecord& Get() const { return dib; }
 
-    // Frees the buffers the record owns (fOwned); buffers it does not own
-    // are only forgotten.
+    // Frees the buffers the record owns; buffers it does not own are only
+    // forgotten.
     void Reset()
     {
-        render::FreeDib(dib);
+        FreeDib(dib);
         dib = {};
     }
 
     bool HasHeader() const { return dib.pInfo != nullptr; }
     bool HasPixels() const { return dib.pBits != nullptr; }
-    const BitmapInfoHeader* Header() const { return render::InfoOf(dib); }
+    const BitmapInfoHeader* Header() const { return InfoOf(dib); }
     int32_t Width() const { return dib.pInfo ? Header()->biWidth : 0; }
     int32_t Height() const { return dib.pInfo ? Header()->biHeight : 0; }
     int32_t BitCount() const { return dib.pInfo ? Header()->biBitCount : 0; }
@@ -49,4 +50,4 @@ private:
     DibRecord dib {};
 };
 
-} // namespace qm::puzzle
+} // namespace qm::render

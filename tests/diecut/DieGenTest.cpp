@@ -1,6 +1,6 @@
 // Generated dies cut cleanly: the cutter finds exactly the generated pieces,
 // every pixel in one of them, and never warns.
-#include "tools/diegen/DieGen.h"
+#include "diecut/DieGen.h"
 #include "diecut/DieCut.h"
 #include <gtest/gtest.h>
 #include <string>

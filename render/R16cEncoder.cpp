@@ -5,7 +5,7 @@
 // milliseconds. For every offset a small table gives the longest length the
 // copy-code table offers up to a match length, and the longest of these wins
 // (one byte for up to 16 pixels); where nothing matches, a literal follows.
-#include "tools/mcowriter/McoWriter.h"
+#include "render/McoWriter.h"
 
 #include "render/McoFormat.h"
 

@@ -6,7 +6,7 @@
 //   3. Shattered glass: rays, rings and diagonals around a point of impact
 //   4. Tidying: crumbs and splinters
 //   5. Colours and the die
-#include "tools/diegen/DieGen.h"
+#include "diecut/DieGen.h"
 #include <algorithm>
 #include <array>
 #include <cctype>

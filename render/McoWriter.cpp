@@ -1,6 +1,6 @@
 // Lays out a picture library: prologue, header, directory (album table,
 // album records, auxiliary table, embedded pictures), name lists, blocks.
-#include "tools/mcowriter/McoWriter.h"
+#include "render/McoWriter.h"
 
 #include "render/McoFormat.h"
 
