@@ -419,7 +419,7 @@ void PuzzleSession::CheckPuzzleSize()
     }
     ScreenColorChange = 0;
     // The demonstration's puzzle never takes the place of the player's.
-    const QString file = Module().DemoMode ? Module().TempFolder + QStringLiteral("QmDemo.SAV") : SaveFilePath();
+    const QString file = Module().DemoMode ? DemonstrationSaveFile() : SaveFilePath();
     m_puzzle.SetSaveFileName(file);
     m_puzzle.SetRestoreFileName(file);
     if (m_puzzle.RestoreRc() != 0) {
