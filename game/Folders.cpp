@@ -1,6 +1,10 @@
 #include "game/Folders.h"
 
+#include "platform/Files.h"
+#include "platform/port/RuntimeFolder.h"
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace qm::game {
@@ -37,6 +41,22 @@ QString GameFilesFolder(const QString& programFolder, const QString& dataFromPro
         return programFolder;
     const QString installed = QDir::cleanPath(programFolder + QLatin1Char('/') + dataFromProgram);
     return HoldsPictureLibrary(installed) ? installed : programFolder;
+}
+
+QString DemonstrationSaveFile()
+{
+    QString folder = PrivateRuntimeFolder();
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return WithTrailingSeparator(folder) + QStringLiteral("QmDemo.SAV");
+}
+
+QString SpecialFileRefusal(const QString& path)
+{
+    return QString::fromStdString(files::SpecialFileRefusal(QFile::encodeName(path).toStdString()));
 }
 
 } // namespace qm::game

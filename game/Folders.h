@@ -17,4 +17,13 @@ QString sGetTempDirectory();
 // message then names.
 QString GameFilesFolder(const QString& programFolder, const QString& dataFromProgram);
 
+// Where the demonstration saves its puzzle for a moment: "QmDemo.SAV" in
+// the player's private runtime folder (else the player's cache folder, made
+// 0700), never in the shared temporary folder where anyone could plant it.
+QString DemonstrationSaveFile();
+
+// "\"<name>\" is not a file." when path names a folder, FIFO, device or
+// socket; empty for a plain file or nothing. Looks without opening anything.
+QString SpecialFileRefusal(const QString& path);
+
 } // namespace qm::game

@@ -48,6 +48,7 @@ PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
     surroundings.postMessage = env.postMessage;
     surroundings.clockSeconds = env.clockSeconds;
     surroundings.saveFolder = env.saveFolder;
+    surroundings.demoSaveFile = [] { return DemonstrationSaveFile(); };
     surroundings.windows = env.windows;
     surroundings.screenWidth = [this] { return m_screenSize.width(); };
     surroundings.playWave = [](const QString& wave, bool wait) {

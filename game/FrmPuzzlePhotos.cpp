@@ -3,10 +3,12 @@
 #include "game/FrmPuzzle.h"
 
 #include "game/ErrorGuard.h"
+#include "game/Folders.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
@@ -18,6 +20,14 @@ namespace qm::game {
 namespace {
 
 constexpr int kDroppedSides = 2; // the first file is the front, the second the back
+
+// Decided while the drag is held over the window: only a plain file (told
+// by stat, before anything opens it) is looked into, since a FIFO would
+// block the open and a device never end the read.
+bool LooksLikePhoto(const QString& file)
+{
+    return QFileInfo::exists(file) && SpecialFileRefusal(file).isEmpty() && QImageReader(file).canRead();
+}
 
 } // namespace
 
@@ -67,7 +77,7 @@ QStringList FrmPuzzle::DroppedPhotos(const QMimeData& data)
     }
     files = files.mid(0, kDroppedSides);
     for (const QString& file : files)
-        if (!QImageReader(file).canRead())
+        if (!LooksLikePhoto(file))
             return {};
     return files;
 }

@@ -4,6 +4,7 @@
 #include "game/session/ModuleState.h"
 #include "game/session/PuzzleSession.h"
 #include "module/OwnLibrary.h"
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "render/McoWriter.h"
 
@@ -14,16 +15,11 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
-
-#include <unistd.h>
 
 namespace qm {
 
@@ -181,6 +177,15 @@ struct OwnLibrary {
     std::vector<mco::EncodedAlbum> albums;
 };
 
+void Warn(const QString& text)
+{
+    MessageRequest request;
+    request.text = text.toStdString();
+    request.caption = game::kAppTitle;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
+}
+
 mco::EncodedAlbum EmptyAlbum(const char* name)
 {
     mco::EncodedAlbum album;
@@ -197,20 +202,20 @@ OwnLibrary ReadOwnLibrary()
     const QString file = LibraryFile();
     if (!QFileInfo::exists(file))
         return library;
+    // Something else at the library's name is neither read nor moved: the
+    // player is told, and nothing of it is written over.
+    if (const QString refusal = game::SpecialFileRefusal(file); !refusal.isEmpty()) {
+        Warn(refusal);
+        return library;
+    }
     ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
     if (!contents.error.isEmpty() || contents.albums.size() != library.albums.size()) {
         const QString aside = file + QStringLiteral(".damaged-")
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         QFile::rename(file, aside);
-        MessageRequest request;
-        request.text =
-            QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
-                           "and a new one started.")
-                .arg(contents.error.isEmpty() ? QStringLiteral("it has the wrong albums") : contents.error, aside)
-                .toStdString();
-        request.caption = game::kAppTitle;
-        request.icon = MessageIcon::Warning;
-        ShowMessageBox(request);
+        Warn(QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
+                            "and a new one started.")
+                 .arg(contents.error.isEmpty() ? QStringLiteral("it has the wrong albums") : contents.error, aside));
         return library;
     }
     for (size_t a = 0; a < contents.albums.size(); ++a) {
@@ -227,24 +232,8 @@ OwnLibrary ReadOwnLibrary()
     return library;
 }
 
-// The file holds exactly `bytes`: what the writer assembled reached the disk whole.
-bool ReadsBackAs(const QString& file, const std::vector<uint8_t>& bytes)
-{
-    constexpr qint64 kChunk = 1 << 20;
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly) || written.size() != qint64(bytes.size()))
-        return false;
-    for (qint64 at = 0; at < qint64(bytes.size()); at += kChunk) {
-        const qint64 length = std::min(kChunk, qint64(bytes.size()) - at);
-        const QByteArray chunk = written.read(length);
-        if (chunk.size() != length || std::memcmp(chunk.constData(), bytes.data() + at, size_t(length)) != 0)
-            return false;
-    }
-    return true;
-}
-
-// Writes the library beside the old one, reads it back, and only then puts
-// it in the old one's place: a full disk or a crash leaves the old file.
+// Writes the library whole beside the old one, reads it back, and only then
+// puts it in the old one's place: a full disk or a crash leaves the old file.
 QString WriteOwnLibrary(const OwnLibrary& library)
 {
     const QString file = LibraryFile();
@@ -255,22 +244,12 @@ QString WriteOwnLibrary(const OwnLibrary& library)
     } catch (const std::exception& e) {
         return QStringLiteral("Your own picture library cannot be written: %1").arg(QString::fromUtf8(e.what()));
     }
-    QTemporaryFile temporary(file + QStringLiteral(".new-XXXXXX"));
-    const auto failed = [&] {
+    const files::WriteResult written =
+        files::WriteWholeFile(QFile::encodeName(file).toStdString(),
+                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written.Written())
         return QStringLiteral("Your own picture library cannot be written to \"%1\" (%2). Nothing was changed.")
-            .arg(QFileInfo(file).absolutePath(), temporary.errorString());
-    };
-    if (!temporary.open())
-        return failed();
-    if (temporary.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())
-        || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-        return failed();
-    temporary.close();
-    if (!ReadsBackAs(temporary.fileName(), bytes))
-        return QStringLiteral("Your own picture library did not read back whole. Nothing was changed.");
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
-        return failed();
-    temporary.setAutoRemove(false);
+            .arg(QFileInfo(file).absolutePath(), QString::fromLocal8Bit(written.error));
     return {};
 }
 
@@ -362,8 +341,13 @@ LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
     LoadedPhoto loaded;
     const QString name = FileNameOf(file);
     const QFileInfo info(file);
-    if (!info.exists() || !info.isFile()) {
+    if (!info.exists() || info.isDir()) {
         loaded.error = QStringLiteral("\"%1\" cannot be found.").arg(name);
+        return loaded;
+    }
+    // A FIFO, device or socket is refused before anything opens it.
+    if (const QString refusal = game::SpecialFileRefusal(file); !refusal.isEmpty()) {
+        loaded.error = refusal;
         return loaded;
     }
     QImageReader::setAllocationLimit(kAllocationLimitMB);
@@ -433,7 +417,7 @@ QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
 bool CheckOwnLibrary()
 {
     ReadOwnLibrary();
-    return QFileInfo::exists(LibraryFile());
+    return QFileInfo(LibraryFile()).isFile();
 }
 
 QList<OwnPicture> OwnLibraryPictures()

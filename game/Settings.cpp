@@ -1,12 +1,17 @@
 #include "game/Settings.h"
 
 #include "game/session/ModuleState.h"
+#include "platform/Files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 
-#include <cstdio>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 namespace qm::game {
 
@@ -35,28 +40,42 @@ bool HoldsWhole(const QString& path, const QSettings& written)
     return keyLines == written.allKeys().size();
 }
 
-// Writes the settings into a copy of the file beside it, checks that the
-// copy holds them whole, and only then puts it in the file's place: a kill
-// or a full disk leaves the old file as it was.
-bool ReplaceSettingsFile(const QString& path, const WindowSettings& window)
+// The settings file as it is to be: the old file's sections with the
+// window's settings written into a copy of it, made by the store in a
+// private folder of its own. Empty when the store could not write it whole.
+std::optional<QByteArray> SettingsFileWith(const QString& path, const WindowSettings& window)
 {
-    const QString copy = path + QStringLiteral(".new");
-    QFile::remove(copy);
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return std::nullopt;
+    const QString copy = scratch.filePath(QStringLiteral("settings.ini"));
     if (QFile::exists(path) && !QFile::copy(path, copy))
-        return false;
-    bool whole = false;
+        return std::nullopt;
     {
         QSettings store(copy, QSettings::IniFormat);
         store.beginGroup(Module().SettingsSection);
         const bool written = WriteSettings(store, window);
         store.endGroup(); // every section's keys count
-        whole = written && HoldsWhole(copy, store);
+        if (!written || !HoldsWhole(copy, store))
+            return std::nullopt;
     }
-    if (!whole || std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(copy);
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Puts the new settings in the file's place whole: a kill or a full disk
+// leaves the old file as it was.
+bool ReplaceSettingsFile(const QString& path, const WindowSettings& window)
+{
+    const std::optional<QByteArray> bytes = SettingsFileWith(path, window);
+    if (!bytes)
         return false;
-    }
-    return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return files::WriteWholeFile(QFile::encodeName(path).toStdString(),
+                                 std::string_view(bytes->constData(), size_t(bytes->size())))
+        .Written();
 }
 
 } // namespace

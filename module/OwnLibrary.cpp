@@ -2,6 +2,7 @@
 
 #include "diecut/DieCut.h"
 #include "diecut/DieGen.h"
+#include "platform/Files.h"
 #include "render/OwnedDib.h"
 #include "render/Render.h"
 #include "render/ScopedLibrary.h"
@@ -43,9 +44,16 @@ render::OwnedDib FetchDib(render::ScopedLibrary& library, int32_t album, int32_t
     return dib;
 }
 
-bool OpenLibrary(render::ScopedLibrary& library, const QString& file)
+// Why the library cannot be opened; empty when it is open. Anything but a
+// plain file is refused before it is opened.
+QString OpenLibrary(render::ScopedLibrary& library, const QString& file)
 {
-    return library.Open(QFile::encodeName(file).constData()) == RENDER_OK;
+    const std::string refusal = files::SpecialFileRefusal(QFile::encodeName(file).toStdString());
+    if (!refusal.empty())
+        return QString::fromStdString(refusal);
+    if (library.Open(QFile::encodeName(file).constData()) != RENDER_OK)
+        return QStringLiteral("the file cannot be opened as a picture library");
+    return {};
 }
 
 QRgb RgbOf555(uint16_t pixel)
@@ -111,10 +119,9 @@ LibraryContents ReadLibrary(const QString& file)
 {
     LibraryContents contents;
     render::ScopedLibrary library;
-    if (!OpenLibrary(library, file)) {
-        contents.error = QStringLiteral("the file cannot be opened as a picture library");
+    contents.error = OpenLibrary(library, file);
+    if (!contents.error.isEmpty())
         return contents;
-    }
     QFile raw(file);
     if (!raw.open(QIODevice::ReadOnly)) {
         contents.error = raw.errorString();
@@ -154,7 +161,7 @@ LibraryContents ReadLibrary(const QString& file)
 QImage LibraryPicture(const QString& file, int32_t album, int32_t picture)
 {
     render::ScopedLibrary library;
-    if (!OpenLibrary(library, file))
+    if (!OpenLibrary(library, file).isEmpty())
         return {};
     const render::OwnedDib dib = FetchDib(library, album, picture);
     const BitmapInfoHeader* header = dib.HasPixels() ? dib.Header() : nullptr;

@@ -16,17 +16,17 @@
 // room for 511 bytes, with trailing white space removed. A name the format
 // cannot carry (a quote in it, or longer than 511 bytes) refuses the save.
 //
-// A save is written to a temporary file beside the old one, which is
-// replaced only when the whole new file was written and closed, so a full
-// disk or a crash never costs the player the save they had.
+// A save is written whole to a fresh file beside the old one, which is
+// replaced only when the new file was written, synced and read back, so a
+// full disk or a crash never costs the player the save they had.
 #include "puzzle/PuzzleBusyScope.h"
 #include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
 #include "platform/BuildProgress.h"
+#include "platform/Files.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -247,14 +247,15 @@ int CQvrPuzleCtrl::WriteSaveFile(const QString& fileName)
     body << tail;
     const std::string bytes = std::move(body).str();
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    switch (files::WriteWholeFile(QFile::encodeName(fileName).toStdString(), bytes).stage) {
+    case files::WriteStage::Done:
+        return kSaved;
+    case files::WriteStage::Create:
         return kSaveNotOpened;
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return kSaveWriteError;
+    case files::WriteStage::Write:
+        break;
     }
-    return file.commit() ? kSaved : kSaveWriteError;
+    return kSaveWriteError;
 }
 
 // ---------------------------------------------------------------------------

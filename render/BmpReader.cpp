@@ -8,6 +8,7 @@
 // that lies about its sizes ends in a result code, never in a read outside
 // a buffer. Every pixel goes through Quantise, whose carries spread each
 // row's truncation error along the row.
+#include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "render/Dib.h"
 #include "render/Quantise.h"
@@ -38,7 +39,11 @@ constexpr size_t kFileHeaderSize = 14;
 // asked for or says it could not.
 class FileReader {
 public:
-    explicit FileReader(const char* path) : m_file(std::fopen(path, "rb")), m_buffer(kBufferSize) {}
+    // Only a plain file is opened: a FIFO without a writer would block here.
+    explicit FileReader(const char* path)
+        : m_file(qm::files::SpecialFileRefusal(path).empty() ? std::fopen(path, "rb") : nullptr), m_buffer(kBufferSize)
+    {
+    }
     ~FileReader()
     {
         if (m_file)

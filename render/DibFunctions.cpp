@@ -1,5 +1,6 @@
 // DIBs in memory: making, freeing, filling, copying, drawing and saving them.
 #include "platform/DeviceContext.h"
+#include "platform/Files.h"
 #include "platform/Palette.h"
 #include "render/Dib.h"
 #include "render/RenderState.h"
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace qm::render;
 
@@ -80,11 +82,6 @@ struct BltAxis {
         return end <= from ? RENDER_E_EMPTY : RENDER_OK;
     }
 };
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void PutLittleEndian(unsigned char* at, uint32_t value, int bytes)
 {
@@ -250,14 +247,21 @@ RenderResult RenderDibToBmp(RenderContext* context, DibRecord* dib, const char* 
     PutLittleEndian(fileHeader + 2, pixelOffset + pixelBytes, 4);
     PutLittleEndian(fileHeader + 10, pixelOffset, 4);
 
-    File file(std::fopen(path, "wb"));
-    if (!file)
+    // The whole file replaces the old one at once, and a link planted at its
+    // name is replaced, not written through.
+    std::string bytes(reinterpret_cast<const char*>(fileHeader), sizeof fileHeader);
+    bytes.append(reinterpret_cast<const char*>(dib->pInfo), sizeof(BitmapInfoHeader) + tableBytes);
+    if (pixelBytes != 0)
+        bytes.append(reinterpret_cast<const char*>(view->bits), pixelBytes);
+    switch (qm::files::WriteWholeFile(path, bytes).stage) {
+    case qm::files::WriteStage::Done:
+        return RENDER_OK;
+    case qm::files::WriteStage::Create:
         return RENDER_E_OPEN;
-    const bool written = std::fwrite(fileHeader, sizeof fileHeader, 1, file.get()) == 1
-        && std::fwrite(dib->pInfo, sizeof(BitmapInfoHeader) + tableBytes, 1, file.get()) == 1
-        && (pixelBytes == 0 || std::fwrite(view->bits, pixelBytes, 1, file.get()) == 1);
-    const bool closed = std::fclose(file.release()) == 0;
-    return written && closed ? RENDER_OK : RENDER_E_READ;
+    case qm::files::WriteStage::Write:
+        break;
+    }
+    return RENDER_E_READ;
 }
 
 } // extern "C"

@@ -3,6 +3,7 @@
 // picture blocks.
 #include "render/McoReader.h"
 
+#include "platform/Files.h"
 #include "render/McoFormat.h"
 
 #include <algorithm>
@@ -89,7 +90,9 @@ RenderResult McoLibrary::Open(const char* path, const ReadErrors& errors, std::u
 {
     library.reset();
     auto opened = std::make_unique<McoLibrary>();
-    opened->file_.reset(path ? std::fopen(path, "rb") : nullptr);
+    // Only a plain file is opened: a FIFO without a writer would block here.
+    const bool plain = path && qm::files::SpecialFileRefusal(path).empty();
+    opened->file_.reset(plain ? std::fopen(path, "rb") : nullptr);
     if (!opened->file_) {
         errors.Report(kOpenError);
         return RENDER_E_OPEN;

@@ -15,7 +15,9 @@ bool IsSplashHandle(const QString& word)
     return handle.match(word).hasMatch();
 }
 
-bool NamesFile(const QString& word) { return !word.isEmpty() && QFileInfo(word).isFile(); }
+// Anything on the disk is taken as a photo, so that a folder, FIFO or device
+// is refused with its own message rather than passed over in silence.
+bool NamesFile(const QString& word) { return !word.isEmpty() && QFileInfo::exists(word); }
 
 } // namespace
 

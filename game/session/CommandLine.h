@@ -1,6 +1,7 @@
 // The game's command line: "MEDIAPATH" and the folder after it, the
 // start-up program's splash handle ("/" and hexadecimal digits only), and
-// photos to start a puzzle with (any other argument that names a file).
+// photos to start a puzzle with (any other argument that names something on
+// the disk; what is no plain file is refused when the photo is read).
 #pragma once
 #include <QString>
 #include <QStringList>

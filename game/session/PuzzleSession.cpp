@@ -338,6 +338,13 @@ QString PuzzleSession::SaveFilePath() const
     return WithSlash(folder) + Module().SaveFileName;
 }
 
+QString PuzzleSession::DemoSaveFilePath() const
+{
+    if (m_surroundings.demoSaveFile)
+        return m_surroundings.demoSaveFile();
+    return WithSlash(m_surroundings.saveFolder) + QStringLiteral("QmDemo.SAV");
+}
+
 bool PuzzleSession::LoadPuzzle(const QString& file)
 {
     TimerMode(kStopClock);
@@ -422,7 +429,7 @@ void PuzzleSession::CheckPuzzleSize()
     }
     ScreenColorChange = 0;
     // The demonstration's puzzle never takes the place of the player's.
-    const QString file = Module().DemoMode ? Module().TempFolder + QStringLiteral("QmDemo.SAV") : SaveFilePath();
+    const QString file = Module().DemoMode ? DemoSaveFilePath() : SaveFilePath();
     m_puzzle.SetSaveFileName(file);
     m_puzzle.SetRestoreFileName(file);
     if (m_puzzle.RestoreRc() != 0) {

@@ -81,6 +81,8 @@ public:
         std::function<int64_t()> clockSeconds;
         // Where the save file lives.
         QString saveFolder;
+        // The demonstration's own save, in a private folder of the player's.
+        std::function<QString()> demoSaveFile;
         std::shared_ptr<PuzzleWindows> windows;
         // The screen's width in pixels (the demonstration's table fits it).
         std::function<int()> screenWidth;
@@ -165,6 +167,8 @@ public:
     // The first puzzle: the saved one, or a random one.
     void ShowFirstPuzzle();
     QString SaveFilePath() const;
+    // Where the demonstration keeps its own puzzle, apart from the player's.
+    QString DemoSaveFilePath() const;
 
     // The clock's tick.
     void ClockTick();

@@ -13,6 +13,7 @@
 #include "fixtures/PuzzlePictures.h"
 #include "game/BundledPictures.h"
 #include "game/ErrorGuard.h"
+#include "game/Folders.h"
 #include "game/FrmPuzzle.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmNewPhotos.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -445,6 +447,43 @@ TEST_F(RealControlsTest, TheDemonstrationPlaysOnAndGivesThePlayerTheirPuzzleBack
     Start();
     EXPECT_EQ(Key(), player);
     EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
+}
+
+// The demonstration saves its puzzle for a moment when the display changes.
+// Links planted at its save's old place in the shared temporary folder and at
+// its new name point at a file of the player's, which must stay as it was.
+TEST_F(RealControlsTest, TheDemonstrationsSaveFollowsNoPlantedLink)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    const QString victim = m_data.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the player's own file");
+    }
+    const QString demoFile = DemonstrationSaveFile();
+    QFile::remove(demoFile);
+    ASSERT_TRUE(QFile::link(victim, demoFile));
+    ASSERT_TRUE(QFile::link(victim, shared.filePath(QStringLiteral("QmDemo.SAV"))));
+    EXPECT_EQ(QFileInfo(QFileInfo(demoFile).absolutePath()).permissions() & 0x0077, 0) << "the folder is not private";
+
+    Start();
+    W().mnuPuzzleItem_Click(10);
+    ASSERT_TRUE(Module().DemoMode);
+    W().Session().ScreenColorChange = 1;
+    W().Session().CheckPuzzleSize();
+
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text;
+    EXPECT_GT(Pieces(), 1);
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the player's own file");
+    EXPECT_TRUE(QFileInfo(demoFile).isFile() && !QFileInfo(demoFile).isSymLink());
+    W().mnuPuzzleItem_Click(10);
+    QFile::remove(demoFile);
+    qunsetenv("TMPDIR");
 }
 
 TEST_F(RealControlsTest, ExitDuringTheDemonstrationSavesThePlayersPuzzle)
