@@ -1,5 +1,7 @@
 #include "game/session/BoxTop.h"
 
+#include "game/session/Albums.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,7 +77,10 @@ BoxTopPlacement PositionBoxTop(BoxTopPlacement state, QSize bounds, int holderTo
     return state;
 }
 
-int32_t BoxTopAlbum(bool zoomed, bool highColour) { return AlbumForDisplay(zoomed ? 6 : 4, highColour); }
+int32_t BoxTopAlbum(bool zoomed, bool highColour)
+{
+    return AlbumForDisplay(zoomed ? kPuzzleAlbumHigh : kBoxTopAlbum, highColour);
+}
 
 int32_t AlbumForDisplay(int32_t album, bool highColour)
 {

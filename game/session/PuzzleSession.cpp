@@ -1,6 +1,7 @@
 #include "game/session/PuzzleSession.h"
 
 #include "game/session/Albums.h"
+#include "game/session/BoxTop.h"
 #include "game/session/Colours.h"
 #include "game/session/ModuleState.h"
 #include "game/session/StringsAndNumbers.h"
@@ -413,13 +414,7 @@ void PuzzleSession::CheckPuzzleSize()
     m_observer.TableColoursChanged(colour, colour, colour);
     if (ScreenColorChange != 0) {
         // The pictures move to the album pair's other half: even for high colour.
-        const auto moveAlbum = [](int32_t index) {
-            if (Module().HighColour && index % 2 != 0)
-                return index - 1;
-            if (!Module().HighColour && index % 2 == 0)
-                return index + 1;
-            return index;
-        };
+        const auto moveAlbum = [](int32_t index) { return AlbumForDisplay(index, Module().HighColour); };
         const int32_t front = m_puzzle.FrontAlbumIndex();
         if (moveAlbum(front) != front)
             m_puzzle.SetFrontAlbumIndex(moveAlbum(front));
