@@ -2,8 +2,8 @@
 // it at start-up, and writes back what it read. Whatever the file holds, the
 // player's settings come out in their ranges, and what the game writes it
 // reads again to the same settings.
-#include "game/ModuleState.h"
 #include "game/Settings.h"
+#include "game/session/ModuleState.h"
 
 #include <QDir>
 #include <QFile>

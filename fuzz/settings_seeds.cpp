@@ -2,8 +2,8 @@
 // first argument: the game's own writes of a first start, of a player's
 // choices and of the largest counters, and a file edited by hand with the
 // forms the reader takes leniently (fractions, blanks, signs, lower case).
-#include "game/ModuleState.h"
 #include "game/Settings.h"
+#include "game/session/ModuleState.h"
 
 #include <QSettings>
 #include <QString>

@@ -1,5 +1,8 @@
 #include "game/BoxTopPanel.h"
 
+#include "game/WindowUtilities.h"
+#include "game/session/BoxTop.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -80,5 +83,7 @@ void BoxTopPanel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 void BoxTopPanel::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
+
+QSize BoxTopBounds(QSize inner) { return BoxTopBounds(inner, TwipsPerPixelX(), TwipsPerPixelY()); }
 
 } // namespace qm::game

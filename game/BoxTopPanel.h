@@ -47,4 +47,7 @@ private:
     QCursor m_dragCursor;
 };
 
+// The table's bounds W x H for a main window whose client area is inner, on this screen.
+QSize BoxTopBounds(QSize inner);
+
 } // namespace qm::game

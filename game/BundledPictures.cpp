@@ -1,8 +1,9 @@
 #include "game/BundledPictures.h"
 
-#include "game/BoxTop.h"
-#include "game/ModuleState.h"
-#include "game/StringsAndNumbers.h"
+#include "game/session/Albums.h"
+#include "game/session/BoxTop.h"
+#include "game/session/ModuleState.h"
+#include "game/session/StringsAndNumbers.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ QImage PictureOf(const SuperControl& album, int32_t albumIndex, int32_t picture)
 QString TitleOf(const SuperControl& album, int32_t picture)
 {
     const int32_t current = album.AlbumIndex();
-    album.SetAlbumIndex(4);
+    album.SetAlbumIndex(kBoxTopAlbum);
     album.SetPictureIndex(picture);
     const QString description = album.PictureDescription();
     album.SetAlbumIndex(current);

@@ -2,8 +2,8 @@
 // the puzzle pictures of the display's colour class, their titles and small
 // box-top pictures, read through the album control.
 #pragma once
-#include "game/AlbumControl.h"
 #include "game/frmNewPhotos.h"
+#include "game/session/AlbumControl.h"
 
 namespace qm::game {
 

@@ -4,7 +4,7 @@
 // the arrow keys move it and plus and minus grow and shrink it. A plain
 // colour is shown as such, without a frame.
 #pragma once
-#include "game/CropFrame.h"
+#include "game/session/CropFrame.h"
 
 #include <QColor>
 #include <QImage>

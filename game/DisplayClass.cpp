@@ -1,6 +1,6 @@
 #include "game/DisplayClass.h"
 
-#include "game/ModuleState.h"
+#include "game/session/ModuleState.h"
 
 namespace qm::game {
 

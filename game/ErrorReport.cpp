@@ -1,6 +1,6 @@
 #include "game/ErrorReport.h"
 
-#include "game/ModuleState.h"
+#include "game/session/ModuleState.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

@@ -1,11 +1,12 @@
 #include "game/FrmPuzzle.h"
 
 #include "game/BoxTopPanel.h"
-#include "game/CommandLine.h"
 #include "game/ErrorGuard.h"
 #include "game/GamePuzzleWindows.h"
 #include "game/HelpWindow.h"
 #include "game/OwnPuzzles.h"
+#include "game/session/Albums.h"
+#include "game/session/CommandLine.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -37,18 +38,30 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-PuzzleSession::Surroundings SessionSurroundings(GameEnvironment& env)
+} // namespace
+
+PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
 {
     if (!env.windows)
         env.windows = MakeGamePuzzleWindows(env.createControl, env.createControlWindow);
-    return { env.postMessage, env.clockSeconds, env.saveFolder, env.windows };
+    PuzzleSession::Surroundings surroundings;
+    surroundings.postMessage = env.postMessage;
+    surroundings.clockSeconds = env.clockSeconds;
+    surroundings.saveFolder = env.saveFolder;
+    surroundings.demoSaveFile = [] { return DemonstrationSaveFile(); };
+    surroundings.windows = env.windows;
+    surroundings.screenWidth = [this] { return m_screenSize.width(); };
+    surroundings.playWave = [](const QString& wave, bool wait) {
+        PlayWave(wave, wait ? WaveMode::Wait : WaveMode::Async);
+    };
+    surroundings.checkOwnLibrary = [] { return CheckOwnLibrary(); };
+    return surroundings;
 }
-
-} // namespace
 
 FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
     : QMainWindow(parent), m_env(std::move(environment)), m_session(*this, SessionSurroundings(m_env))
 {
+    AttachMainWindow(*m_env.windows, *this);
     setObjectName(QStringLiteral("frmPuzzle"));
     setWindowTitle(QString::fromLatin1(kAppTitle));
     // The installed icon of the menu entry; the build's own while the game
@@ -66,7 +79,7 @@ FrmPuzzle::FrmPuzzle(GameEnvironment environment, QWidget* parent)
 FrmPuzzle::~FrmPuzzle()
 {
     SetBeforeMessageBox({});
-    Module().SoundsItem = nullptr;
+    Module().SoundOn = false;
     // The puzzle control's window goes before the control it shows.
     delete m_puzzleWindow;
 }
@@ -222,21 +235,23 @@ void FrmPuzzle::CreateMenus()
     for (int i = 0; i < 12; ++i)
         m_mnuPuzzleItem[i] = AddItem(m_mnuPuzzle, QString::fromLatin1(puzzleItems[i].caption), puzzleItems[i].shortcut,
                                      [this, i] { Guard("mnuPuzzleItem_Click", [&] { mnuPuzzleItem_Click(i); }); });
-    for (int disabled : { 1, 2, 9 })
+    for (int disabled : { kSavePuzzle, kResumePuzzle, kHighScores })
         m_mnuPuzzleItem[disabled]->setEnabled(false);
-    m_mnuPuzzleItem[10]->setCheckable(true);
+    m_mnuPuzzleItem[kDemonstration]->setCheckable(true);
     const QString tip = QStringLiteral("Select New Puzzle Picture and Skill Level");
-    m_mnuPuzzleItem[0]->setToolTip(tip);
-    m_mnuPuzzleItem[0]->setStatusTip(tip);
+    m_mnuPuzzleItem[kSelectPuzzle]->setToolTip(tip);
+    m_mnuPuzzleItem[kSelectPuzzle]->setStatusTip(tip);
     m_mnuPuzzle->setToolTipsVisible(true);
     AddNewFromPhotos();
 
     m_mnuHints = menuBar()->addMenu(QStringLiteral("H&ints"));
-    m_mnuHintsItem[0] = AddItem(m_mnuHints, QStringLiteral("Place &One Piece"), QKeySequence(Qt::Key_F2),
-                                [this] { Guard("mnuHintsItem_Click", [this] { mnuHintsItem_Click(0); }); });
-    m_mnuHintsItem[1] = AddItem(m_mnuHints, QStringLiteral("&Solve Puzzle"), QKeySequence(Qt::Key_F4),
-                                [this] { Guard("mnuHintsItem_Click", [this] { mnuHintsItem_Click(1); }); });
-    m_mnuHintsItem[1]->setCheckable(true);
+    m_mnuHintsItem[kPlaceOnePiece] =
+        AddItem(m_mnuHints, QStringLiteral("Place &One Piece"), QKeySequence(Qt::Key_F2),
+                [this] { Guard("mnuHintsItem_Click", [this] { mnuHintsItem_Click(kPlaceOnePiece); }); });
+    m_mnuHintsItem[kSolvePuzzle] =
+        AddItem(m_mnuHints, QStringLiteral("&Solve Puzzle"), QKeySequence(Qt::Key_F4),
+                [this] { Guard("mnuHintsItem_Click", [this] { mnuHintsItem_Click(kSolvePuzzle); }); });
+    m_mnuHintsItem[kSolvePuzzle]->setCheckable(true);
     m_mnuHints->addSeparator()->setObjectName(QStringLiteral("mnuHintsDiv1"));
     m_mnuHintsAllFaceUp = AddItem(m_mnuHints, QStringLiteral("Show &All Pieces Face Up"), QKeySequence(Qt::Key_F7),
                                   [this] { Guard("mnuHintsAllFaceUp_Click", [this] { mnuHintsAllFaceUp_Click(); }); });
@@ -260,19 +275,19 @@ void FrmPuzzle::CreateMenus()
         m_mnuoptionsitem[i] =
             AddItem(m_mnuoptions, QString::fromLatin1(optionItems[i].caption), optionItems[i].shortcut,
                     [this, i] { Guard("mnuoptionsitem_Click", [&] { mnuoptionsitem_Click(i); }); });
-    for (int checkable : { 0, 3, 4, 8 })
+    for (int checkable : { kSounds, kShowBoxTop, kShowTimer, kZoomBoxTop })
         m_mnuoptionsitem[checkable]->setCheckable(true);
-    m_mnuoptionsitem[1]->setEnabled(false);
-    m_mnuoptionsitem[3]->setChecked(true);
-    m_mnuoptionsitem[4]->setChecked(true);
-    Module().SoundsItem = m_mnuoptionsitem[0];
+    m_mnuoptionsitem[kMusic]->setEnabled(false);
+    m_mnuoptionsitem[kShowBoxTop]->setChecked(true);
+    m_mnuoptionsitem[kShowTimer]->setChecked(true);
+    BindSoundsItem(*m_mnuoptionsitem[kSounds]);
 
     m_mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     const char* helpCaptions[4] = { "Help &Topics", "&History of Jigsaw", "-", "&About" };
     for (int i = 0; i < 4; ++i)
-        m_mnuHelpItem[i] =
-            AddItem(m_mnuHelp, QString::fromLatin1(helpCaptions[i]), i == 0 ? QKeySequence(Qt::Key_F1) : QKeySequence(),
-                    [this, i] { Guard("mnuHelpItem_Click", [&] { mnuHelpItem_Click(i); }); });
+        m_mnuHelpItem[i] = AddItem(m_mnuHelp, QString::fromLatin1(helpCaptions[i]),
+                                   i == kHelpTopics ? QKeySequence(Qt::Key_F1) : QKeySequence(),
+                                   [this, i] { Guard("mnuHelpItem_Click", [&] { mnuHelpItem_Click(i); }); });
 }
 
 // --- Load ---------------------------------------------------------------------------
@@ -318,9 +333,9 @@ void FrmPuzzle::ReadLibraryAlbums()
     puzzle.SetSuperHandle(album.SuperHandle());
     puzzle.SetMcoHandle(album.McoHandle());
     puzzle.SetPaletteHandle(album.PaletteHandle());
-    album.SetAlbumIndex(0);
+    album.SetAlbumIndex(kSettingsAlbum);
     Module().SettingsSection = album.AlbumDescription().trimmed();
-    album.SetAlbumIndex(2);
+    album.SetAlbumIndex(kRandomCountAlbum);
     Module().RandomPictureCount = static_cast<int16_t>(album.NumberOfPictures() - 1 - 8);
 }
 
@@ -418,7 +433,7 @@ bool FrmPuzzle::StartPhotosOfCommandLine()
         choice.back.file = m_photos[1];
     } else {
         choice.back.kind = PhotoSide::Kind::Bundled;
-        choice.back.album = Module().HighColour ? 6 : 7;
+        choice.back.album = PuzzleAlbum(Module().HighColour);
         choice.back.picture = Module().RandomPictureCount;
     }
     const QString error = StartOwnPuzzle(m_session, choice);
@@ -437,7 +452,7 @@ bool FrmPuzzle::StartPhotosOfCommandLine()
 void FrmPuzzle::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Pause && !Module().DemoMode) {
-        Guard("Form_KeyDown", [this] { mnuPuzzleItem_Click(5); });
+        Guard("Form_KeyDown", [this] { mnuPuzzleItem_Click(kPauseResume); });
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -447,11 +462,11 @@ void FrmPuzzle::keyPressEvent(QKeyEvent* event)
 
 void FrmPuzzle::ApplySettings(const WindowSettings& settings)
 {
-    m_mnuoptionsitem[0]->setChecked(settings.Sound);
+    m_mnuoptionsitem[kSounds]->setChecked(settings.Sound);
     m_session.QvrPuzle1().SetSoundOn(settings.Sound ? 1 : 0);
-    m_mnuoptionsitem[8]->setChecked(settings.BoxTopZoom);
-    m_mnuoptionsitem[3]->setChecked(settings.BoxTop);
-    m_mnuoptionsitem[4]->setChecked(settings.Timer);
+    m_mnuoptionsitem[kZoomBoxTop]->setChecked(settings.BoxTopZoom);
+    m_session.SetBoxTopShown(settings.BoxTop);
+    m_mnuoptionsitem[kShowTimer]->setChecked(settings.Timer);
     m_labTime->setVisible(settings.Timer);
     m_session.TotalPieces = settings.TotalPieces;
     m_session.SecondsUsed = settings.TimeUsed;
@@ -460,11 +475,11 @@ void FrmPuzzle::ApplySettings(const WindowSettings& settings)
 WindowSettings FrmPuzzle::CurrentSettings() const
 {
     WindowSettings settings;
-    settings.Sound = m_mnuoptionsitem[0]->isChecked();
+    settings.Sound = m_mnuoptionsitem[kSounds]->isChecked();
     // During the demonstration the player's own box top and time are kept.
-    settings.BoxTop = m_session.BoxTopToKeep(m_mnuoptionsitem[3]->isChecked());
-    settings.BoxTopZoom = m_mnuoptionsitem[8]->isChecked();
-    settings.Timer = m_mnuoptionsitem[4]->isChecked();
+    settings.BoxTop = m_session.BoxTopToKeep();
+    settings.BoxTopZoom = m_mnuoptionsitem[kZoomBoxTop]->isChecked();
+    settings.Timer = m_mnuoptionsitem[kShowTimer]->isChecked();
     settings.TotalPieces = m_session.TotalPieces;
     settings.TimeUsed = m_session.SecondsToKeep();
     return settings;

@@ -21,8 +21,8 @@
 //   FrmPuzzlePhotos.cpp  New Puzzle from Photos: its menu item and image
 //                        files dropped on the window
 #pragma once
-#include "game/PuzzleSession.h"
 #include "game/QmUtilities.h"
+#include "game/session/PuzzleSession.h"
 
 #include <QFrame>
 #include <QMainWindow>
@@ -76,9 +76,38 @@ struct GameEnvironment {
 // window port, the per-user data folder, the game's own windows.
 GameEnvironment DefaultEnvironment(const QStringList& arguments);
 
-class FrmPuzzle : public QMainWindow, public SettingsWindow, private PuzzleSession::Window {
+class FrmPuzzle : public QMainWindow, public SettingsWindow, private PuzzleSession::Observer {
     Q_OBJECT
 public:
+    // The items of the design's menus, by their place in their menu.
+    enum PuzzleMenuItem : int {
+        kSelectPuzzle,
+        kSavePuzzle,
+        kResumePuzzle,
+        kPlayRandomPuzzle,
+        kReplayPuzzle,
+        kPauseResume,
+        kPuzzleDivider1,
+        kSetAsWallpaper,
+        kPuzzleDivider2,
+        kHighScores,
+        kDemonstration,
+        kExitAndSave
+    };
+    enum HintsMenuItem : int { kPlaceOnePiece, kSolvePuzzle };
+    enum OptionsMenuItem : int {
+        kSounds,
+        kMusic,
+        kOptionsDivider1,
+        kShowBoxTop,
+        kShowTimer,
+        kOptionsDivider2,
+        kPuzzleFeatures,
+        kOptionsDivider3,
+        kZoomBoxTop
+    };
+    enum HelpMenuItem : int { kHelpTopics, kHistoryOfJigsaw, kHelpDivider, kAbout };
+
     explicit FrmPuzzle(GameEnvironment environment, QWidget* parent = nullptr);
     ~FrmPuzzle() override;
 
@@ -173,6 +202,7 @@ private slots:
 
 private:
     // FrmPuzzle.cpp
+    PuzzleSession::Surroundings SessionSurroundings(GameEnvironment& env);
     void CreateControls();
     void CreatePuzzleControls();
     void CreateMenus();
@@ -199,27 +229,21 @@ private:
     void CheckColourClass();
     void PaintCheck();
 
-    // FrmPuzzlePuzzle.cpp: PuzzleSession::Window
-    QWidget& Widget() override { return *this; }
-    void SetTitle(const QString& title) override;
-    void ShowMessage(const QString& text) override;
-    void ShowLevel(int32_t level) override;
-    void ShowTime(const QString& text) override;
-    QString TimeShown() const override;
-    void FitStatusBar() override;
-    void SetTableColours(int32_t stopSolving, int32_t holder, int32_t boxTop) override;
-    int ScreenWidth() const override;
-    void Hourglass(bool on) override;
-    void HideResume() override;
-    void DisableMenus() override;
-    void EnableMenus() override;
-    void OfferHints() override;
-    void WithdrawHints() override;
-    void TurnBoxTopToFront() override;
-    bool BoxTopChecked() const override;
-    void ToggleBoxTop() override;
-    void ShowDemoMenus(bool demo) override;
-    void Close() override;
+    // FrmPuzzlePuzzle.cpp: what the session announces.
+    void TitleChanged(const QString& title) override;
+    void MessageChanged(const QString& text) override;
+    void LevelChanged(int32_t level) override;
+    void ClockChanged(const QString& text, bool ticking) override;
+    void TableColoursChanged(int32_t stopSolving, int32_t holder, int32_t boxTop) override;
+    void HourglassChanged(bool on) override;
+    void ResumeWithdrawn() override;
+    void ItemsEnabledChanged(bool enabled) override;
+    void HintsOfferedChanged(bool offered) override;
+    void BoxTopTurnedToFront() override;
+    void BoxTopShownChanged(bool shown) override;
+    void DemoModeChanged(bool demo) override;
+    void CloseRequested() override;
+    void FitStatusBar();
     void SetBackColour(QWidget* widget, int32_t rgb);
 
     // FrmPuzzleMenus.cpp
@@ -237,6 +261,7 @@ private:
     void BoxTopZoomIn();
     void BoxTopZoomOut();
     void ShowBoxTopClick();
+    void ShowBoxTop(bool shown);
     void ZoomBoxTopClick();
     void ShowBoxTopAnew();
     void HideBoxTop();

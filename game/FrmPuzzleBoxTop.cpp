@@ -3,9 +3,9 @@
 // back, and comes small or zoomed.
 #include "game/FrmPuzzle.h"
 
-#include "game/BoxTop.h"
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
+#include "game/session/BoxTop.h"
 
 #include <QAction>
 #include <QTimer>
@@ -53,43 +53,50 @@ void FrmPuzzle::BoxTopZoomOut()
     m_boxTopAlbum = BoxTopAlbum(false, Module().HighColour);
 }
 
-void FrmPuzzle::ShowBoxTopClick()
+// The Show Box Top item: the session keeps the option and announces it.
+void FrmPuzzle::ShowBoxTopClick() { m_session.SetBoxTopShown(!m_session.BoxTopShown()); }
+
+void FrmPuzzle::BoxTopShownChanged(bool shown)
 {
-    QAction* show = m_mnuoptionsitem[3];
-    show->setChecked(!show->isChecked());
-    if (show->isChecked()) {
-        if (m_mnuoptionsitem[8]->isChecked())
+    m_mnuoptionsitem[kShowBoxTop]->setChecked(shown);
+    // Before the first puzzle the panel waits for the end of its set-up.
+    if (m_activated)
+        ShowBoxTop(shown);
+}
+
+void FrmPuzzle::ShowBoxTop(bool shown)
+{
+    if (shown) {
+        if (m_mnuoptionsitem[kZoomBoxTop]->isChecked())
             BoxTopZoomIn();
         else
             BoxTopZoomOut();
         m_boxTopPicture = m_boxTopSide == 0 ? m_session.FrontPicture : m_session.BackPicture;
         PaintBoxTop();
     }
-    m_picBoxTop->setVisible(show->isChecked());
-    if (show->isChecked())
+    m_picBoxTop->setVisible(shown);
+    if (shown)
         m_picBoxTop->raise();
     PositionBoxTop();
 }
 
 void FrmPuzzle::ShowBoxTopAnew()
 {
-    m_mnuoptionsitem[3]->setChecked(false);
-    ShowBoxTopClick();
+    if (m_session.BoxTopShown())
+        ShowBoxTop(true);
+    else
+        m_session.SetBoxTopShown(true);
 }
 
 void FrmPuzzle::HideBoxTop() { m_picBoxTop->hide(); }
 
-void FrmPuzzle::TurnBoxTopToFront() { m_boxTopSide = 0; }
-
-bool FrmPuzzle::BoxTopChecked() const { return m_mnuoptionsitem[3]->isChecked(); }
-
-void FrmPuzzle::ToggleBoxTop() { ShowBoxTopClick(); }
+void FrmPuzzle::BoxTopTurnedToFront() { m_boxTopSide = 0; }
 
 void FrmPuzzle::ZoomBoxTopClick()
 {
-    QAction* zoom = m_mnuoptionsitem[8];
+    QAction* zoom = m_mnuoptionsitem[kZoomBoxTop];
     zoom->setChecked(!zoom->isChecked());
-    if (m_mnuoptionsitem[3]->isChecked())
+    if (m_session.BoxTopShown())
         ShowBoxTopAnew();
     const QRect panel = m_picBoxTop->geometry();
     const QRect table = m_puzzleWindow->geometry();

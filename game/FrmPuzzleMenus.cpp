@@ -29,31 +29,31 @@ constexpr int kTimer1Attempts = 10;
 void FrmPuzzle::mnuPuzzleItem_Click(int index)
 {
     // Automatic solving ends before any item of this menu runs.
-    if (m_mnuHintsItem[1]->isChecked())
-        mnuHintsItem_Click(1);
+    if (m_mnuHintsItem[kSolvePuzzle]->isChecked())
+        mnuHintsItem_Click(kSolvePuzzle);
     switch (index) {
-    case 0:
+    case kSelectPuzzle:
         m_session.SelectPuzzle();
         break;
-    case 3:
+    case kPlayRandomPuzzle:
         m_session.PlayRandomPuzzle();
         break;
-    case 4:
+    case kReplayPuzzle:
         m_session.ReplayPuzzle();
         break;
-    case 5:
+    case kPauseResume:
         cmdResume_Click();
         break;
-    case 7:
+    case kSetAsWallpaper:
         m_env.windows->SavePicture(m_session, Module().WindowsFolder + QStringLiteral("QmPhoto.BMP"));
         break;
-    case 10:
+    case kDemonstration:
         if (Module().DemoMode)
             m_session.ExitDemoMode();
         else
             m_session.EnterDemoMode();
         break;
-    case 11:
+    case kExitAndSave:
         m_session.ExitAndSave();
         break;
     default:
@@ -67,9 +67,9 @@ void FrmPuzzle::cmdResume_Click()
 {
     if (!m_cmdResume->isHidden()) {
         m_cmdResume->hide();
-        m_session.TimerMode(1);
+        m_session.TimerMode(kRunClock);
     } else {
-        m_session.TimerMode(0);
+        m_session.TimerMode(kStopClock);
         m_cmdResume->setGeometry(m_picHoldPuzzle->geometry());
         m_cmdResume->show();
         m_cmdResume->raise();
@@ -82,10 +82,10 @@ void FrmPuzzle::mnuHintsItem_Click(int index)
 {
     if (!m_cmdResume->isHidden())
         cmdResume_Click();
-    if (index == 0)
+    if (index == kPlaceOnePiece)
         PlaceOnePiece();
-    else if (index == 1)
-        SetSolving(!m_mnuHintsItem[1]->isChecked());
+    else if (index == kSolvePuzzle)
+        SetSolving(!m_mnuHintsItem[kSolvePuzzle]->isChecked());
 }
 
 void FrmPuzzle::PlaceOnePiece()
@@ -110,23 +110,23 @@ void FrmPuzzle::PlaceOnePiece()
 
 void FrmPuzzle::SetSolving(bool solving)
 {
-    m_mnuHintsItem[1]->setChecked(solving);
-    m_session.TimerMode(0);
+    m_mnuHintsItem[kSolvePuzzle]->setChecked(solving);
+    m_session.TimerMode(kStopClock);
     m_picQXWStopSolving->setVisible(solving);
     if (solving)
         m_picQXWStopSolving->raise();
-    m_mnuHintsItem[0]->setEnabled(!m_session.PuzzleDone());
+    m_mnuHintsItem[kPlaceOnePiece]->setEnabled(!m_session.PuzzleDone());
     m_mnuHintsAllFaceUp->setEnabled(!solving);
     m_labMessage->setText(
         solving ? QStringLiteral("Automatically Solving Puzzle for you.  Click 'Stop Solving' to end auto solving.")
                 : QLatin1String(kDragMessage));
-    m_session.TimerMode(1);
+    m_session.TimerMode(kRunClock);
 }
 
 void FrmPuzzle::StopSolving()
 {
-    m_session.TimerMode(0);
-    mnuHintsItem_Click(1);
+    m_session.TimerMode(kStopClock);
+    mnuHintsItem_Click(kSolvePuzzle);
 }
 
 void FrmPuzzle::cmdQXWStopSolving_Click() { StopSolving(); }
@@ -143,31 +143,31 @@ void FrmPuzzle::mnuHintsAllFaceUp_Click()
 void FrmPuzzle::mnuoptionsitem_Click(int index)
 {
     switch (index) {
-    case 0: {
-        QAction* sounds = m_mnuoptionsitem[0];
+    case kSounds: {
+        QAction* sounds = m_mnuoptionsitem[kSounds];
         sounds->setChecked(!sounds->isChecked());
         m_session.QvrPuzle1().SetSoundOn(sounds->isChecked() ? -1 : 0);
         break;
     }
-    case 3:
+    case kShowBoxTop:
         ShowBoxTopClick();
         break;
-    case 4: {
-        QAction* timer = m_mnuoptionsitem[4];
+    case kShowTimer: {
+        QAction* timer = m_mnuoptionsitem[kShowTimer];
         timer->setChecked(!timer->isChecked());
         m_labTime->setVisible(timer->isChecked());
         FitStatusBar();
         break;
     }
-    case 6: {
-        m_session.TimerMode(0);
+    case kPuzzleFeatures: {
+        m_session.TimerMode(kStopClock);
         m_env.windows->Options(m_session, true);
         if (Module().OptionsChanged)
             m_session.ApplyChangedOptions();
-        m_session.TimerMode(1);
+        m_session.TimerMode(kRunClock);
         break;
     }
-    case 8:
+    case kZoomBoxTop:
         ZoomBoxTopClick();
         break;
     default:
@@ -180,16 +180,16 @@ void FrmPuzzle::mnuoptionsitem_Click(int index)
 void FrmPuzzle::mnuHelpItem_Click(int index)
 {
     switch (index) {
-    case 0:
+    case kHelpTopics:
         ShowHelp(QStringLiteral("QmHelp.html"), kHelpFinder, 0);
         break;
-    case 1:
+    case kHistoryOfJigsaw:
         ShowHelp(QStringLiteral("JHistory.html"), kHelpForceFile, 0);
         break;
-    case 3:
-        m_session.TimerMode(0);
+    case kAbout:
+        m_session.TimerMode(kStopClock);
         m_env.windows->About(m_session);
-        m_session.TimerMode(1);
+        m_session.TimerMode(kRunClock);
         break;
     default:
         break;
@@ -245,12 +245,12 @@ void FrmPuzzle::Timer1_Timer()
     if (!Timer1Step([&] { pieces = m_session.QvrPuzle1().NumberOfPieces(); }))
         return;
     if (pieces > 1) {
-        if (Module().DemoMode || m_mnuHintsItem[1]->isChecked()) {
+        if (Module().DemoMode || m_mnuHintsItem[kSolvePuzzle]->isChecked()) {
             if (!Timer1Step([this] { PlaceOnePiece(); }))
                 return;
         } else {
-            m_mnuHintsItem[0]->setEnabled(true);
-            m_mnuHintsItem[1]->setEnabled(true);
+            m_mnuHintsItem[kPlaceOnePiece]->setEnabled(true);
+            m_mnuHintsItem[kSolvePuzzle]->setEnabled(true);
             if (m_picQXWStopSolving->isHidden())
                 m_mnuHintsAllFaceUp->setEnabled(true);
         }
@@ -259,19 +259,19 @@ void FrmPuzzle::Timer1_Timer()
         m_demoIdleMs += m_timer1->interval();
         if (m_demoIdleMs > 1000 && !m_session.StartingPuzzle()) {
             m_demoIdleMs = 0;
-            if (!Timer1Step([this] { m_session.TimerMode(4); }))
+            if (!Timer1Step([this] { m_session.TimerMode(kRandomPuzzle); }))
                 return;
         }
     } else {
-        m_mnuHintsItem[1]->setChecked(false);
+        m_mnuHintsItem[kSolvePuzzle]->setChecked(false);
         m_picQXWStopSolving->hide();
-        m_mnuHintsItem[0]->setEnabled(false);
-        m_mnuHintsItem[1]->setEnabled(false);
+        m_mnuHintsItem[kPlaceOnePiece]->setEnabled(false);
+        m_mnuHintsItem[kSolvePuzzle]->setEnabled(false);
         m_mnuHintsAllFaceUp->setEnabled(true);
         if (m_labMessage->text() != QLatin1String(kIdleMessage))
             m_labMessage->setText(QLatin1String(kIdleMessage));
         m_labTime->setText(PuzzleSession::FormatClock(m_session.CurrentSeconds));
-        m_session.TimerMode(0);
+        m_session.TimerMode(kStopClock);
     }
     if (m_session.ExitPending())
         Timer1Step([this] { m_session.ExitAndClose(); });
@@ -279,15 +279,15 @@ void FrmPuzzle::Timer1_Timer()
 
 // --- The demonstration ----------------------------------------------------------------------------
 
-void FrmPuzzle::ShowDemoMenus(bool demo)
+void FrmPuzzle::DemoModeChanged(bool demo)
 {
-    for (int item : { 0, 3, 4, 5, 7 })
+    for (int item : { kSelectPuzzle, kPlayRandomPuzzle, kReplayPuzzle, kPauseResume, kSetAsWallpaper })
         m_mnuPuzzleItem[item]->setEnabled(!demo);
     m_mnuNewFromPhotos->setEnabled(!demo);
     if (demo)
-        m_mnuPuzzleItem[10]->setEnabled(true);
-    m_mnuPuzzleItem[10]->setChecked(demo);
-    m_mnuPuzzleItem[11]->setText(demo ? QStringLiteral("E&xit") : QStringLiteral("E&xit && Save"));
+        m_mnuPuzzleItem[kDemonstration]->setEnabled(true);
+    m_mnuPuzzleItem[kDemonstration]->setChecked(demo);
+    m_mnuPuzzleItem[kExitAndSave]->setText(demo ? QStringLiteral("E&xit") : QStringLiteral("E&xit && Save"));
     for (QMenu* menu : { m_mnuHints, m_mnuoptions, m_mnuHelp })
         menu->menuAction()->setEnabled(!demo);
     if (demo)

@@ -46,11 +46,11 @@ void FrmPuzzle::AddNewFromPhotos()
 void FrmPuzzle::NewPuzzleFromPhotos(const QStringList& files)
 {
     // Automatic solving ends first, as before the puzzle menu's own items.
-    if (m_mnuHintsItem[1]->isChecked())
-        mnuHintsItem_Click(1);
-    m_session.TimerMode(0);
+    if (m_mnuHintsItem[kSolvePuzzle]->isChecked())
+        mnuHintsItem_Click(kSolvePuzzle);
+    m_session.TimerMode(kStopClock);
     m_env.windows->NewPuzzleFromPhotos(m_session, files);
-    m_session.TimerMode(1);
+    m_session.TimerMode(kRunClock);
 }
 
 bool FrmPuzzle::TakesPhotos() const

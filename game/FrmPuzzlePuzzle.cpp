@@ -17,11 +17,11 @@ namespace qm::game {
 
 // --- The status bar and the title ----------------------------------------------------
 
-void FrmPuzzle::SetTitle(const QString& title) { setWindowTitle(title); }
+void FrmPuzzle::TitleChanged(const QString& title) { setWindowTitle(title); }
 
-void FrmPuzzle::ShowMessage(const QString& text) { m_labMessage->setText(text); }
+void FrmPuzzle::MessageChanged(const QString& text) { m_labMessage->setText(text); }
 
-void FrmPuzzle::ShowLevel(int32_t level)
+void FrmPuzzle::LevelChanged(int32_t level)
 {
     static const char* const kLevels[] = { "Level=Easy", "Level=Moderate", "Level=Difficult", "Level=Shattered Glass",
                                            "Level=Impossible???" };
@@ -31,9 +31,12 @@ void FrmPuzzle::ShowLevel(int32_t level)
     FitStatusBar();
 }
 
-void FrmPuzzle::ShowTime(const QString& text) { m_labTime->setText(text); }
-
-QString FrmPuzzle::TimeShown() const { return m_labTime->text(); }
+void FrmPuzzle::ClockChanged(const QString& text, bool ticking)
+{
+    m_labTime->setText(text);
+    if (ticking)
+        FitStatusBar();
+}
 
 // The clock's tick also shows the progress, so that every join (and every
 // new, restored or reassembled puzzle) shows within a tick.
@@ -52,18 +55,16 @@ void FrmPuzzle::SetBackColour(QWidget* widget, int32_t rgb)
     widget->setPalette(palette);
 }
 
-void FrmPuzzle::SetTableColours(int32_t stopSolving, int32_t holder, int32_t boxTop)
+void FrmPuzzle::TableColoursChanged(int32_t stopSolving, int32_t holder, int32_t boxTop)
 {
     SetBackColour(m_picQXWStopSolving, stopSolving);
     SetBackColour(m_picHoldPuzzle, holder);
     SetBackColour(m_picBoxTop, boxTop);
 }
 
-int FrmPuzzle::ScreenWidth() const { return m_screenSize.width(); }
+void FrmPuzzle::ResumeWithdrawn() { m_cmdResume->hide(); }
 
-void FrmPuzzle::HideResume() { m_cmdResume->hide(); }
-
-void FrmPuzzle::Hourglass(bool on)
+void FrmPuzzle::HourglassChanged(bool on)
 {
     if (on && !m_hourglass) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -78,42 +79,33 @@ void FrmPuzzle::Hourglass(bool on)
 
 // --- The menus while a puzzle is set up ----------------------------------------------------
 
-void FrmPuzzle::DisableMenus()
+void FrmPuzzle::ItemsEnabledChanged(bool enabled)
 {
     if (!Module().DemoMode) {
         for (QMenu* menu : { m_mnuPuzzle, m_mnuHints, m_mnuoptions })
-            menu->menuAction()->setEnabled(false);
+            menu->menuAction()->setEnabled(enabled);
     }
-    m_mnuHelpItem[3]->setEnabled(false);
-    HideBoxTop();
-}
-
-void FrmPuzzle::EnableMenus()
-{
-    if (!Module().DemoMode) {
-        for (QMenu* menu : { m_mnuPuzzle, m_mnuHints, m_mnuoptions })
-            menu->menuAction()->setEnabled(true);
-        m_mnuHelpItem[3]->setEnabled(true);
+    if (!enabled) {
+        m_mnuHelpItem[kAbout]->setEnabled(false);
+        HideBoxTop();
+        return;
     }
-    if (m_mnuoptionsitem[3]->isChecked())
+    if (!Module().DemoMode)
+        m_mnuHelpItem[kAbout]->setEnabled(true);
+    if (m_session.BoxTopShown())
         ShowBoxTopAnew();
 }
 
-void FrmPuzzle::OfferHints()
+void FrmPuzzle::HintsOfferedChanged(bool offered)
 {
-    if (m_mnuHintsItem[1]->isChecked())
+    // Solving keeps its items as they are.
+    if (offered && m_mnuHintsItem[kSolvePuzzle]->isChecked())
         return;
-    m_mnuHintsItem[0]->setEnabled(true);
-    m_mnuHintsItem[1]->setEnabled(true);
+    m_mnuHintsItem[kPlaceOnePiece]->setEnabled(offered);
+    m_mnuHintsItem[kSolvePuzzle]->setEnabled(offered);
 }
 
-void FrmPuzzle::WithdrawHints()
-{
-    m_mnuHintsItem[0]->setEnabled(false);
-    m_mnuHintsItem[1]->setEnabled(false);
-}
-
-void FrmPuzzle::Close() { close(); }
+void FrmPuzzle::CloseRequested() { close(); }
 
 // --- The puzzle control's events ------------------------------------------------------------
 

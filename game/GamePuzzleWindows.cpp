@@ -1,9 +1,7 @@
 #include "game/GamePuzzleWindows.h"
 
 #include "game/BundledPictures.h"
-#include "game/ModuleState.h"
 #include "game/OwnPuzzles.h"
-#include "game/PuzzleSession.h"
 #include "game/frmAbout.h"
 #include "game/frmBusy.h"
 #include "game/frmFanFair.h"
@@ -11,71 +9,70 @@
 #include "game/frmOptions.h"
 #include "game/frmSavePicture.h"
 #include "game/frmSelectImage.h"
+#include "game/session/ModuleState.h"
+#include "game/session/PuzzleSession.h"
 
 #include <QPointer>
 
 namespace qm::game {
 
-namespace {
-
 class GamePuzzleWindows final : public PuzzleWindows {
 public:
     explicit GamePuzzleWindows(PictureWindowFactory factory) : m_factory(std::move(factory)) {}
 
-    void SelectImage(PuzzleSession& session) override
+    void SetMainWindow(QWidget& main) { m_main = &main; }
+
+    PictureChoice SelectImage(PuzzleSession& session) override
     {
         frmSelectImage& window = SelectWindow(session);
         window.FrontPicture = session.FrontPicture;
         window.BackPicture = session.BackPicture;
         RunModal(window);
-        session.NewFrontPicture = window.NewFrontPicture;
-        session.NewBackPicture = window.NewBackPicture;
-        if (window.NewFrontPicture >= 0)
-            session.NewAlbum = window.NewAlbum;
+        return { window.NewFrontPicture, window.NewBackPicture, window.NewAlbum };
     }
 
     void NewPuzzleFromPhotos(PuzzleSession& session, const QStringList& files) override
     {
         frmNewPhotos window([&session](const OwnPuzzleChoice& choice) { return StartOwnPuzzle(session, choice); },
-                            BundledLibraryOf(session.Super1()), Module().PuzzleLevel, &session.MainWindow());
+                            BundledLibraryOf(session.Super1()), Module().PuzzleLevel, m_main);
         window.ChooseFiles(files);
         RunModal(window);
     }
 
-    void Options(PuzzleSession& session, bool noDifficulty) override
+    void Options(PuzzleSession&, bool noDifficulty) override
     {
-        frmOptions& window = OptionsWindow(session);
+        frmOptions& window = OptionsWindow();
         window.NoDifficulty = noDifficulty;
         RunModal(window);
     }
 
-    void FanFair(PuzzleSession& session, const QString& statistics, const QString& description) override
+    void FanFair(PuzzleSession&, const QString& statistics, const QString& description) override
     {
-        frmFanFair window(&session.MainWindow());
+        frmFanFair window(m_main);
         window.SetTexts(statistics, description);
         RunModal(window);
     }
 
     void About(PuzzleSession& session) override
     {
-        frmAbout window(session.Super1(), &session.MainWindow());
+        frmAbout window(session.Super1(), m_main);
         RunModal(window);
     }
 
     void SavePicture(PuzzleSession& session, const QString& inFile) override
     {
-        frmSavePicture window(session.Super1(), &session.MainWindow());
+        frmSavePicture window(session.Super1(), m_main);
         window.InFile = inFile;
         window.PictureAlbum = session.PictureAlbum;
         window.FrontPicture = session.FrontPicture;
         RunModal(window);
     }
 
-    void BusyStartAnimation(PuzzleSession& session) override
+    void BusyStartAnimation(PuzzleSession&) override
     {
         if (!m_busy)
-            m_busy = new frmBusy(&session.MainWindow());
-        m_busy->StartAnimation(session.MainWindow());
+            m_busy = new frmBusy(m_main);
+        m_busy->StartAnimation(*m_main);
     }
     void BusyStopAnimation() override
     {
@@ -100,18 +97,17 @@ public:
     }
 
 private:
-    frmOptions& OptionsWindow(PuzzleSession& session)
+    frmOptions& OptionsWindow()
     {
         if (!m_options)
-            m_options = new frmOptions(&session.MainWindow());
+            m_options = new frmOptions(m_main);
         return *m_options;
     }
 
     frmSelectImage& SelectWindow(PuzzleSession& session)
     {
         if (!m_select) {
-            m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(session),
-                                          &session.MainWindow());
+            m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(), m_main);
             m_select->SetOwnLibrary({ OwnLibraryPictures, RemoveOwnPicture, [&session](int32_t album, int32_t picture) {
                                          return StartOwnPicturePuzzle(session, album, picture);
                                      } });
@@ -129,13 +125,12 @@ private:
     }
 
     PictureWindowFactory m_factory;
+    QPointer<QWidget> m_main;
     QPointer<frmOptions> m_options;
     QPointer<frmSelectImage> m_select;
     QPointer<frmBusy> m_busy;
     std::vector<QPointer<QDialog>> m_open;
 };
-
-} // namespace
 
 std::unique_ptr<PuzzleWindows>
 MakeGamePuzzleWindows(std::function<std::unique_ptr<QObject>(const QString& progId)> createControl,
@@ -143,6 +138,12 @@ MakeGamePuzzleWindows(std::function<std::unique_ptr<QObject>(const QString& prog
 {
     return std::make_unique<GamePuzzleWindows>(
         PictureWindowFactory { std::move(createControl), std::move(createControlWindow) });
+}
+
+void AttachMainWindow(PuzzleWindows& windows, QWidget& mainWindow)
+{
+    if (auto* own = dynamic_cast<GamePuzzleWindows*>(&windows))
+        own->SetMainWindow(mainWindow);
 }
 
 } // namespace qm::game

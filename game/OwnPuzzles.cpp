@@ -1,8 +1,8 @@
 #include "game/OwnPuzzles.h"
 
-#include "game/ModuleState.h"
-#include "game/PuzzleSession.h"
 #include "game/QmUtilities.h"
+#include "game/session/ModuleState.h"
+#include "game/session/PuzzleSession.h"
 #include "module/OwnLibrary.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -335,28 +335,6 @@ QString WriteAndStart(game::PuzzleSession& session, const OwnLibrary& library, g
 }
 
 } // namespace
-
-QSize PixelsOf(PuzzleSize size)
-{
-    switch (size) {
-    case PuzzleSize::Large:
-        return { 1200, 900 };
-    case PuzzleSize::Huge:
-        return { 1600, 1200 };
-    case PuzzleSize::Standard:
-        break;
-    }
-    return { 800, 600 };
-}
-
-QRect LargestCentredCrop(QSize image, QSize puzzle)
-{
-    if (image.isEmpty() || puzzle.isEmpty())
-        return {};
-    // The widest frame of the puzzle's shape that fits: full width or full height.
-    const QSize frame = puzzle.scaled(image, Qt::KeepAspectRatio);
-    return { QPoint((image.width() - frame.width()) / 2, (image.height() - frame.height()) / 2), frame };
-}
 
 LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
 {

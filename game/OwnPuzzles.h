@@ -1,6 +1,8 @@
 // The player's own puzzles: photos read from files, cut by a die generated on
 // the spot and kept in the player's own picture library.
 #pragma once
+#include "game/session/OwnPuzzleRules.h"
+
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -14,12 +16,6 @@ namespace game {
 class PuzzleSession;
 }
 using game::PuzzleSession;
-
-enum class PuzzleSize { Standard, Large, Huge }; // 800 x 600, 1200 x 900, 1600 x 1200
-QSize PixelsOf(PuzzleSize size);
-
-inline constexpr int kMinOwnPieces = 12;
-inline constexpr int kMaxOwnPieces = 1999; // the save file's limit
 
 struct PhotoSide {
     enum class Kind { File, Bundled, Colour };
@@ -48,9 +44,6 @@ struct LoadedPhoto {
 // picture's own pixels; empty = the largest centred frame) needs to fill the puzzle: a
 // JPEG is then reduced by eighths as it is decoded.
 LoadedPhoto LoadPhoto(const QString& file, QSize puzzle = {}, const QRect& crop = {});
-
-// The largest frame of the puzzle's shape centred on a picture of `image` size.
-QRect LargestCentredCrop(QSize image, QSize puzzle);
 
 // The crop frame of a picture scaled to the puzzle's size. `image` shows the picture of
 // `size` pixels, maybe reduced; `crop` is in the picture's own pixels (empty = the

@@ -7,12 +7,12 @@
 // game's error convention (game/ErrorGuard.h). Each concern has its own
 // file; this header gathers them.
 #pragma once
-#include "game/Colours.h"
 #include "game/DisplayClass.h"
 #include "game/ErrorReport.h"
 #include "game/Folders.h"
-#include "game/ModuleState.h"
 #include "game/Settings.h"
 #include "game/Sounds.h"
-#include "game/StringsAndNumbers.h"
 #include "game/WindowUtilities.h"
+#include "game/session/Colours.h"
+#include "game/session/ModuleState.h"
+#include "game/session/StringsAndNumbers.h"

@@ -1,6 +1,6 @@
 #include "game/Settings.h"
 
-#include "game/ModuleState.h"
+#include "game/session/ModuleState.h"
 #include "platform/Files.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "game/Sounds.h"
 
-#include "game/ModuleState.h"
+#include "game/session/ModuleState.h"
 #include "platform/ControlSite.h"
 #include "platform/qt/QtWavePlayer.h"
 
@@ -10,8 +10,7 @@ namespace qm::game {
 
 bool PlayWave(const QString& name, WaveMode mode)
 {
-    const QAction* sounds = Module().SoundsItem;
-    if (!sounds || !sounds->isChecked())
+    if (!Module().SoundOn)
         return false;
     // Never a default sound for a missing file; the new sound cuts off the
     // one playing (the completion sound after the last join, "Stop.wav").
@@ -19,6 +18,12 @@ bool PlayWave(const QString& name, WaveMode mode)
     if (mode == WaveMode::Async)
         flags |= kSoundAsync;
     return PlayWaveFile(Module().WavesFolder + name, flags);
+}
+
+void BindSoundsItem(QAction& item)
+{
+    Module().SoundOn = item.isChecked();
+    QObject::connect(&item, &QAction::toggled, &item, [](bool on) { Module().SoundOn = on; });
 }
 
 } // namespace qm::game

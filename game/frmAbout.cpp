@@ -1,8 +1,8 @@
 #include "game/frmAbout.h"
 
-#include "game/BoxTop.h"
 #include "game/ErrorGuard.h"
 #include "game/QmUtilities.h"
+#include "game/session/BoxTop.h"
 #include "platform/qt/SurfaceWidget.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // has reached its last frame the second one (a gleam over the title) starts
 // with the stop sound and runs, then holds its last frame, until OK.
 #pragma once
-#include "game/AlbumControl.h"
+#include "game/session/AlbumControl.h"
 
 #include <QDialog>
 #include <QTimer>

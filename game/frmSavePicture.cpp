@@ -1,8 +1,8 @@
 #include "game/frmSavePicture.h"
 
-#include "game/BoxTop.h"
 #include "game/ErrorGuard.h"
 #include "game/QmUtilities.h"
+#include "game/session/BoxTop.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/SurfaceWidget.h"
 

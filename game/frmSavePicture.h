@@ -4,8 +4,8 @@
 // to InFile (a bitmap in the user's pictures folder) and asks the desktop to
 // show it; any failure ends in "Sorry, unable to Set Wallpaper.".
 #pragma once
-#include "game/AlbumControl.h"
 #include "game/Wallpaper.h"
+#include "game/session/AlbumControl.h"
 
 #include <QDialog>
 

@@ -1,11 +1,12 @@
 #include "game/frmSelectImage.h"
 
-#include "game/BoxTop.h"
 #include "game/ErrorGuard.h"
 #include "game/ErrorReport.h"
 #include "game/PictureWindowControl.h"
 #include "game/QmUtilities.h"
 #include "game/frmOptions.h"
+#include "game/session/Albums.h"
+#include "game/session/BoxTop.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -408,7 +409,7 @@ void frmSelectImage::FillDescription(int pane, int32_t index)
 {
     // The descriptions live with album 4; the album control's album is put back.
     const int32_t album = m_super1.AlbumIndex();
-    m_super1.SetAlbumIndex(4);
+    m_super1.SetAlbumIndex(kBoxTopAlbum);
     m_super1.SetPictureIndex(index);
     const QString description = m_super1.PictureDescription();
     m_super1.SetAlbumIndex(album);
@@ -602,7 +603,7 @@ void frmSelectImage::cmdPlayButton_Click()
 {
     NewFrontPicture = m_scrollbarImages[0]->value();
     NewBackPicture = m_scrollbarImages[1]->value();
-    NewAlbum = Module().HighColour ? 6 : 7;
+    NewAlbum = PuzzleAlbum(Module().HighColour);
     accept();
 }
 

@@ -19,9 +19,9 @@
 // released. On the strip of own pictures Enter starts the chosen one and
 // Delete removes it.
 #pragma once
-#include "game/AlbumControl.h"
 #include "game/OwnPuzzles.h"
-#include "game/PuzzleControl.h"
+#include "game/session/AlbumControl.h"
+#include "game/session/PuzzleControl.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -23,6 +23,7 @@
 #include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
+#include "platform/BuildProgress.h"
 #include "platform/Files.h"
 
 #include <QFile>
@@ -293,7 +294,7 @@ void CQvrPuzleCtrl::RestoreFrom(std::istream& in)
     pRestoreStream = &in;
     BuildPuzzle();
     pRestoreStream = nullptr;
-    emit CutAnotherPiece(999.0);
+    emit CutAnotherPiece(kProgressBuildEnded);
 
     if (in.bad())
         m_lRestoreRc = kRestoreReadError;
@@ -358,8 +359,8 @@ void CQvrPuzleCtrl::ReadUserDataAndTrailer(std::istream& in)
         m_lRestoreRc = kRestoreBadTail;
 }
 
-// Step 9 of a build when restoring: the pile and the die's pixels from the
-// file. No pile, or an empty one, fails the restore.
+// The pile of a restoring build, made where a new build cuts the die: the
+// pieces and the die's pixels come from the file. No pile, or an empty one, fails the restore.
 bool CQvrPuzleCtrl::RestorePile(int32_t scatter)
 {
     try {

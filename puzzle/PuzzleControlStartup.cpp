@@ -3,7 +3,7 @@
 // ReleasePuzzle.
 //
 // A build reports its progress through CutAnotherPiece at fixed points
-// (-50 ... 200, and the cutter's percentages in between); the host's handlers
+// (platform/BuildProgress.h: -50 ... 200, and the cutter's percentages in between); the host's handlers
 // run inside it, and so does every window message the cutter dispatches. So
 // the build reads the settings once at its start, and every setter that
 // could release the puzzle under it refuses while the control is busy.
@@ -11,6 +11,7 @@
 #include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
+#include "platform/BuildProgress.h"
 #include "platform/HandleTable.h"
 #include "platform/Palette.h"
 #include "render/RenderState.h"
@@ -122,7 +123,7 @@ void CQvrPuzleCtrl::setLStartUp(int value)
     m_lStartUp = value != 0 ? value : 1;
     ReleasePuzzle();
     BuildPuzzle();
-    emit CutAnotherPiece(999.0);
+    emit CutAnotherPiece(kProgressBuildEnded);
     busy.Leave();
 }
 
@@ -159,7 +160,7 @@ void CQvrPuzleCtrl::setSMcoName(const QString& name)
                 ownLibraryContext = context;
                 m_lMcoHandle = handles::Register(HandleKind::Library, library);
                 BuildPuzzle();
-                emit CutAnotherPiece(999.0);
+                emit CutAnotherPiece(kProgressBuildEnded);
             }
         }
         busy.Leave();
@@ -281,15 +282,16 @@ void CQvrPuzleCtrl::BuildPuzzle()
     }
 }
 
-// Steps 1 to 16 of a build; false means "fail": the caller releases what
-// was made, without a message unless the step showed one.
+// The whole build, from the display format to the pile drawn into the
+// scene; false means "fail": the caller releases what was made, without a
+// message unless the step that failed showed one.
 bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
 {
     RenderContext* const context = s.context;
     LibraryHandle* const library = s.library;
 
     nBitmapType = RenderGetBitmapType();
-    emit CutAnotherPiece(-50);
+    emit CutAnotherPiece(kProgressStarted);
 
     ConvertColours(s);
 
@@ -304,18 +306,18 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
     const auto die = render::ViewOf(dibDie.Get());
     if (!die || die->bitCount != 16)
         return false;
-    emit CutAnotherPiece(-40);
+    emit CutAnotherPiece(kProgressDieLoaded);
 
     if (s.dieRotate & 1)
         MirrorLeftRight(*die);
-    emit CutAnotherPiece(-30);
+    emit CutAnotherPiece(kProgressMirroredAcross);
     if (s.dieRotate & 2)
         MirrorTopBottom(*die);
-    emit CutAnotherPiece(-20);
+    emit CutAnotherPiece(kProgressMirroredDown);
 
     if (!MakeSide(s, s.front, dibFront, die->width, die->height))
         return false;
-    emit CutAnotherPiece(-10);
+    emit CutAnotherPiece(kProgressFrontMade);
 
     if (!MakeTable(s))
         return false;
@@ -347,19 +349,19 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
     if (RenderAllocateNewDib(context, dibScene.Out(), tableWidth, tableHeight, RENDER_BITMAP_555, nullptr, -1, 1)
         != RENDER_OK)
         return false;
-    emit CutAnotherPiece(110);
+    emit CutAnotherPiece(kProgressSceneAllocated);
     if (dibTable.HasPixels())
         RenderBlt(context, &dibTable.Get(), 0, 0, tableWidth, tableHeight, &dibScene.Get(), 0, 0);
     else
         RenderFill(context, &dibScene.Get(), 0, 0, tableWidth, tableHeight, s.table.colour);
-    emit CutAnotherPiece(120);
+    emit CutAnotherPiece(kProgressTableCopied);
 
     if (!MakeSide(s, s.back, dibBack, die->width, die->height))
         return false;
 
     bLoaded = true;
     rcSceneAll = { 0, 0, tableWidth, tableHeight };
-    emit CutAnotherPiece(130);
+    emit CutAnotherPiece(kProgressBackMade);
 
     if (s.showBoxTop > 0) {
         // Only the front's place on the table changed since the scene was
@@ -369,11 +371,11 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
             RenderBlt(context, &dibTable.Get(), blended.left, blended.top, blended.right, blended.bottom,
                       &dibScene.Get(), blended.left, blended.top);
     }
-    emit CutAnotherPiece(140);
+    emit CutAnotherPiece(kProgressBoxTopDone);
 
     if (!ConvertToDisplay(s))
         return false;
-    emit CutAnotherPiece(200);
+    emit CutAnotherPiece(kProgressPilePoured);
 
     nScrollX = nScrollY = 0;
     DrawPile();
@@ -531,7 +533,7 @@ Rect CQvrPuzleCtrl::BlendBoxTop(const BuildSettings& s)
             }
         }
         if (y - lastReport > 50) {
-            const int32_t percent = 130 + y / 50; // whole steps
+            const int32_t percent = kProgressBackMade + y / 50; // whole steps
             emit CutAnotherPiece(percent);
             lastReport = y;
         }
@@ -563,7 +565,7 @@ bool CQvrPuzleCtrl::ConvertToDisplay(const BuildSettings& s)
     }
     if (nBitmapType == RENDER_BITMAP_8) {
         bool ok = true;
-        double progress = 150;
+        double progress = kProgressEightBitBack;
         for (render::OwnedDib* dib : { &dibBack, &dibFront, &dibTable, &dibScene }) {
             emit CutAnotherPiece(progress);
             progress += 10;

@@ -133,7 +133,8 @@ QM_EXPORT RenderResult RenderConvertTo565(RenderContext* context, DibRecord* dib
 QM_EXPORT RenderResult RenderConvertTo8bit(RenderContext* context, qm::Palette* palette, DibRecord* dib);
 QM_EXPORT RenderResult RenderDither555ToPalette(RenderContext* context, qm::Palette* palette, DibRecord* dib);
 
-// Other exports kept for callers of the original module.
+// Memory and frame helpers of the library's C interface: exported with the
+// rest of it, so that every caller of the interface finds them.
 QM_EXPORT void* qvrcomNew(uint32_t size, uint32_t, uint32_t, uint32_t, uint32_t);
 QM_EXPORT void qvrcomDelete(void* address, uint32_t);
 QM_EXPORT void QVRCheckMemory();

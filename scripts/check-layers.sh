@@ -10,6 +10,8 @@ shopt -s nullglob globstar
 
 # Qt's headers, by class name or by module path.
 qt='<Q[A-Za-z]*(/[A-Za-z]*)?>'
+# Qt's picture and widget headers, by module path or by the classes the game uses.
+gui='<Qt(Gui|Widgets)/|<Q(Widget|Application|GuiApplication|Action|Menu|MenuBar|Image|Pixmap|Color|Painter|Dialog|Label|Screen|Icon|Cursor|Font|MainWindow|PushButton)>'
 # What lies above the platform, the libraries, the controls and the programs.
 programs='"(game|launcher)/'
 controls='"(album|puzzle|picwin)/'
@@ -34,6 +36,7 @@ platform-port    platform/port/**/*.h,platform/port/**/*.cpp "(render|diecut|mod
 control-objects  album/*.h,album/*.cpp,puzzle/*.h,puzzle/*.cpp,picwin/*.h,picwin/*.cpp "(module|platform/qt|platform/port)/|"[a-z]+/window/|<Qt(Gui|Widgets)/|${programs} -
 control-windows  puzzle/window/**/*.h,puzzle/window/**/*.cpp,picwin/window/**/*.h,picwin/window/**/*.cpp "(module|platform/port)/|${programs} -
 control-module   module/**/*.h,module/**/*.cpp             "platform/port/|${programs}                                                        -
+game-session     game/session/**/*.h,game/session/**/*.cpp "(render|diecut|launcher|module|platform/qt|platform/port)/|"game/[A-Za-z]+\.h"|${controls}|${gui}   -
 game             game/**/*.h,game/**/*.cpp                 "(render|diecut|launcher|platform/qt)/|${controls}                                 ${module_api}|${mco_writer}
 launcher         launcher/**/*.h,launcher/**/*.cpp         "(render|diecut|module|game)/|${controls}                                          -
 product          ${product}                                [<"]tools/                                                                         -
@@ -49,6 +52,7 @@ declare -A why=(
   [control-objects]="a control object reaches its window only through ControlSite"
   [control-windows]="a control's window knows nothing of the module or the programs"
   [control-module]="the control module knows nothing of the programs"
+  [game-session]="the game's rules know no picture, widget, window or game window: they announce to them"
   [game]="the game reaches the controls only through the control module's public headers"
   [launcher]="the launcher uses the platform only, never the game or the controls"
   [product]="the product never uses the command-line programs under tools/: what they share with it lives in render/ or diecut/"

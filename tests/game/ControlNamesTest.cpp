@@ -2,9 +2,9 @@
 // control wrappers name them, exists in the module's type library with the
 // kind and type the wrapper expects: a misspelt or retyped name fails here,
 // not in front of a player.
-#include "game/AlbumControl.h"
 #include "game/PictureWindowControl.h"
-#include "game/PuzzleControl.h"
+#include "game/session/AlbumControl.h"
+#include "game/session/PuzzleControl.h"
 #include "module/TypeLibrary.h"
 
 #include <gtest/gtest.h>

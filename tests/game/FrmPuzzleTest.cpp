@@ -620,7 +620,7 @@ TEST_F(GameWindowTest, LeavingTheDemonstrationDuringACutWaitsForIt)
     Start();
     W().mnuPuzzleItem_Click(10);
     m_puzzle->duringStartUp = [this] { W().mnuPuzzleItem_Click(10); };
-    W().Session().TimerMode(4); // as Timer1 starts the next puzzle of the demonstration
+    W().Session().TimerMode(kRandomPuzzle); // as Timer1 starts the next puzzle of the demonstration
     m_puzzle->duringStartUp = nullptr;
     EXPECT_FALSE(Module().DemoMode);
     EXPECT_FALSE(W().Session().DemoExitPending());

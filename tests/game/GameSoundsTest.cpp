@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(test::WriteFile(dir.filePath(QStringLiteral("Wave003.wav")), test::ToneWave(660, 300)));
         sounds.setCheckable(true);
         sounds.setChecked(true);
-        Module().SoundsItem = &sounds;
+        BindSoundsItem(sounds);
     }
     void TearDown() override { ResetModule(); }
 

@@ -577,7 +577,7 @@ TEST(Sounds, SilentWithoutACheckedSoundsItemOrFile)
     EXPECT_FALSE(PlayWave(QStringLiteral("Stop.wav"), WaveMode::Async)); // no Sounds item
     QAction sounds;
     sounds.setCheckable(true);
-    Module().SoundsItem = &sounds;
+    BindSoundsItem(sounds);
     EXPECT_FALSE(PlayWave(QStringLiteral("Stop.wav"), WaveMode::Wait)); // unchecked
     sounds.setChecked(true);
     EXPECT_FALSE(PlayWave(QStringLiteral("Stop.wav"), WaveMode::Wait)); // no such file

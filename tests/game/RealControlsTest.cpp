@@ -311,7 +311,7 @@ TEST_F(RealControlsTest, ExitSavesThePuzzleAndTheNextStartTakesItOver)
     W().mnuHintsItem_Click(0); // one piece carried home
     ASSERT_EQ(Long("lNumberOfComputerAssists"), 1);
     m_now += 65;
-    W().Session().TimerMode(1);
+    W().Session().TimerMode(kRunClock);
     W().tmrClock_Timer();
     m_now += 65;
     W().tmrClock_Timer();
@@ -401,7 +401,7 @@ TEST_F(RealControlsTest, TheDemonstrationPlaysOnAndGivesThePlayerTheirPuzzleBack
     Start();
     W().mnuHintsItem_Click(0);
     m_now += 30;
-    W().Session().TimerMode(1);
+    W().Session().TimerMode(kRunClock);
     W().tmrClock_Timer();
     m_now += 30;
     W().tmrClock_Timer();

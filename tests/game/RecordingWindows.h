@@ -2,9 +2,9 @@
 // window asks of them: the main window's tests, with stand-in or real
 // controls, look at the congratulations' text and the busy window's steps.
 #pragma once
-#include "game/PuzzleSession.h"
-#include "game/PuzzleWindows.h"
 #include "game/QmUtilities.h"
+#include "game/session/PuzzleSession.h"
+#include "game/session/PuzzleWindows.h"
 
 #include <QStringList>
 
@@ -30,12 +30,10 @@ struct RecordingWindows : PuzzleWindows {
     bool busy = false;
     int busyStarts = 0, busySteps = 0, busyStops = 0, closes = 0;
 
-    void SelectImage(PuzzleSession& main) override
+    PictureChoice SelectImage(PuzzleSession&) override
     {
         ++selects;
-        main.NewFrontPicture = selectFront;
-        main.NewBackPicture = selectBack;
-        main.NewAlbum = selectAlbum;
+        return { selectFront, selectBack, selectAlbum };
     }
     void NewPuzzleFromPhotos(PuzzleSession&, const QStringList& files) override
     {

@@ -6,9 +6,9 @@
 // without a writer) or a read that never ends (a device) fails the case
 // instead of hanging the test.
 #include "QtTestApp.h"
-#include "game/CommandLine.h"
+#include "game/session/CommandLine.h"
 #include "game/FrmPuzzle.h"
-#include "game/ModuleState.h"
+#include "game/session/ModuleState.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmNewPhotos.h"
 #include "module/OwnLibrary.h"

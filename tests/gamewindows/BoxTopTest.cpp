@@ -1,6 +1,6 @@
 // The box top's rules: the edge codes and where the panel snaps, the album
 // by size and colour class, the panel sizes.
-#include "game/BoxTop.h"
+#include "game/session/BoxTop.h"
 #include "QtTestApp.h"
 #include "game/BoxTopPanel.h"
 #include "game/FakeControls.h"

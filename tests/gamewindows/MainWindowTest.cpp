@@ -5,11 +5,11 @@
 #include "game/FakeControls.h"
 
 #include "QtTestApp.h"
-#include "game/BoxTop.h"
 #include "game/BoxTopPanel.h"
 #include "game/FrmPuzzle.h"
 #include "game/GamePuzzleWindows.h"
 #include "game/frmSelectImage.h"
+#include "game/session/BoxTop.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>

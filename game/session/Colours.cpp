@@ -1,4 +1,4 @@
-#include "game/Colours.h"
+#include "game/session/Colours.h"
 
 #include <algorithm>
 

@@ -1,7 +1,11 @@
-#include "game/PuzzleSession.h"
+#include "game/session/PuzzleSession.h"
 
-#include "game/OwnPuzzles.h"
-#include "game/QmUtilities.h"
+#include "game/session/Albums.h"
+#include "game/session/BoxTop.h"
+#include "game/session/Colours.h"
+#include "game/session/ModuleState.h"
+#include "game/session/StringsAndNumbers.h"
+#include "platform/BuildProgress.h"
 #include "platform/MessageBox.h"
 
 #include <QDir>
@@ -90,8 +94,8 @@ bool IsOwnLibrary(const QString& file)
 
 } // namespace
 
-PuzzleSession::PuzzleSession(Window& window, Surroundings surroundings)
-    : m_window(window), m_surroundings(std::move(surroundings))
+PuzzleSession::PuzzleSession(Observer& observer, Surroundings surroundings)
+    : m_observer(observer), m_surroundings(std::move(surroundings))
 {
 }
 
@@ -106,21 +110,21 @@ void PuzzleSession::SetControls(QvrPuzleControl puzzle, SuperControl album)
 void PuzzleSession::TimerMode(int16_t timerSetting)
 {
     switch (timerSetting) {
-    case 0:
-    case 2:
+    case kStopClock:
+    case kHoldClock:
         m_clockRunning = false;
         break;
-    case 1:
+    case kRunClock:
         m_lastClockSecond = 0;
         m_clockRunning = m_puzzle.NumberOfPieces() > 1;
         break;
-    case 3:
+    case kNewPuzzle:
         StartNewPuzzle();
         break;
-    case 4:
+    case kRandomPuzzle:
         StartRandomPuzzle();
         break;
-    case 5:
+    case kRestoredPuzzle:
         TakeOverRestoredPuzzle();
         break;
     default:
@@ -134,14 +138,14 @@ void PuzzleSession::StartNewPuzzle()
     FrontPicture = NewFrontPicture;
     BackPicture = NewBackPicture;
     PictureAlbum = NewAlbum;
-    m_window.SetTitle(QString::fromLatin1(kAppTitle));
+    m_observer.TitleChanged(QString::fromLatin1(kAppTitle));
     m_replayingOwn = m_keepDie && OwnPuzzleOnTable();
     if (m_replayingOwn)
         m_ownTable = QSize(m_puzzle.TableX(), m_puzzle.TableY());
     if (m_ownStart) {
         // An own puzzle brings its die: generated for the level just now.
         Module().CurrentLevel = static_cast<int16_t>(m_ownStart->level);
-        m_window.ShowLevel(Module().CurrentLevel);
+        m_observer.LevelChanged(Module().CurrentLevel);
         m_dieAlbum = kOwnDieAlbum;
         m_diePicture = m_ownStart->diePicture;
         m_dieRotation = static_cast<int32_t>(Rnd() * 4);
@@ -159,7 +163,7 @@ void PuzzleSession::StartNewPuzzle()
     m_puzzleDone = false;
     ++m_busyCount;
     try {
-        SetupPuzzleField(1);
+        SetupPuzzleField(FieldSetup::Cut);
     } catch (...) {
         m_startingPuzzle = false;
         DecrementBusy(false);
@@ -173,17 +177,17 @@ void PuzzleSession::StartNewPuzzle()
 void PuzzleSession::StartRandomPuzzle()
 {
     const int32_t count = Module().RandomPictureCount;
-    NewAlbum = Module().HighColour ? 6 : 7;
+    NewAlbum = PuzzleAlbum(Module().HighColour);
     NewFrontPicture = static_cast<int32_t>(Rnd() * (count - 1) + 1);
     NewBackPicture = count;
-    TimerMode(3);
+    TimerMode(kNewPuzzle);
 }
 
 void PuzzleSession::TakeOverRestoredPuzzle()
 {
     m_startingPuzzle = true;
     try {
-        SetupPuzzleField(0);
+        SetupPuzzleField(FieldSetup::TakeOverRestored);
     } catch (...) {
         m_startingPuzzle = false;
         throw;
@@ -198,9 +202,9 @@ void PuzzleSession::TakeOverRestoredPuzzle()
 void PuzzleSession::SetNewDie(bool fromRandom, int32_t size, int32_t orientation)
 {
     Module().CurrentLevel = static_cast<int16_t>(fromRandom ? GetRandomNumber(0, 4) : Module().PuzzleLevel);
-    m_dieAlbum = Module().CurrentLevel + 20 + size * 5 + orientation * 10;
+    m_dieAlbum = DieAlbumOf(Module().CurrentLevel, size, orientation);
     m_album.SetAlbumIndex(m_dieAlbum);
-    m_window.ShowLevel(Module().CurrentLevel);
+    m_observer.LevelChanged(Module().CurrentLevel);
     m_diePicture = static_cast<int32_t>(Rnd() * m_album.NumberOfPictures());
     m_dieRotation = static_cast<int32_t>(Rnd() * 4);
 }
@@ -213,27 +217,27 @@ void PuzzleSession::SetPuzzleOptions()
     m_puzzle.SetScatterRightSideUp(m.PiecesFaceUp);
     if (m.DemoMode) {
         // The demonstration plays on a wooden table picture that fits the screen.
-        const int screenWidth = m_window.ScreenWidth();
-        m_puzzle.SetTableAlbumIndex(m.HighColour ? 16 : 17);
+        const int screenWidth = m_surroundings.screenWidth ? m_surroundings.screenWidth() : 0;
+        m_puzzle.SetTableAlbumIndex(m.HighColour ? kDemoTableAlbumHigh : kDemoTableAlbumPalette);
         m_puzzle.SetTablePictureIndex(screenWidth > 1024 ? 3 : screenWidth > 800 ? 2 : screenWidth > 640 ? 1 : 0);
-        m_window.SetTableColours(0, 0, 0);
+        m_observer.TableColoursChanged(0, 0, 0);
     } else {
         m_puzzle.SetTableColor(RGBto555(m.TableColor));
-        m_window.SetTableColours(Five55toRGB(m_puzzle.TableColor()), m.TableColor, m.TableColor);
+        m_observer.TableColoursChanged(Five55toRGB(m_puzzle.TableColor()), m.TableColor, m.TableColor);
     }
 }
 
 // --- Setting up the table ------------------------------------------------------------------
 
-void PuzzleSession::SetupPuzzleField(int mode)
+void PuzzleSession::SetupPuzzleField(FieldSetup setup)
 {
     DisableItems();
-    m_window.Hourglass(true);
+    m_observer.HourglassChanged(true);
     try {
-        m_window.HideResume();
-        m_window.ShowMessage(QStringLiteral("Emptying Puzzle Pieces on the desktop..."));
+        m_observer.ResumeWithdrawn();
+        m_observer.MessageChanged(QStringLiteral("Emptying Puzzle Pieces on the desktop..."));
         CurrentSeconds = SecondsUsed;
-        if (mode != 0) {
+        if (setup == FieldSetup::Cut) {
             SetPuzzleOptions();
             m_puzzle.ShutDown();
             m_puzzle.RefreshWindow();
@@ -262,24 +266,24 @@ void PuzzleSession::SetupPuzzleField(int mode)
         BackPicture = m_puzzle.BackPictureIndex();
         PictureAlbum = m_puzzle.FrontAlbumIndex();
         NoteOwnPictures();
-        m_window.ShowMessage(QStringLiteral("Select a puzzle piece with your mouse and drag it."));
+        m_observer.MessageChanged(QStringLiteral("Select a puzzle piece with your mouse and drag it."));
         CloseSplash();
         m_puzzle.RefreshWindow();
         ReadTitles();
-        m_window.SetTitle(QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + Module().SettingsSection
-                          + QStringLiteral(" - ") + LineOf(m_frontTitle, 1) + QLatin1Char(' ')
-                          + LineOf(m_frontTitle, 2));
+        m_observer.TitleChanged(QString::fromLatin1(kAppTitle) + QStringLiteral(": ") + Module().SettingsSection
+                                + QStringLiteral(" - ") + LineOf(m_frontTitle, 1) + QLatin1Char(' ')
+                                + LineOf(m_frontTitle, 2));
     } catch (...) {
-        m_window.Hourglass(false);
+        m_observer.HourglassChanged(false);
         DecrementBusy(false);
         throw;
     }
-    m_window.Hourglass(false);
+    m_observer.HourglassChanged(false);
     m_puzzleDone = m_puzzle.NumberOfPieces() <= 1;
     if (!Module().DemoMode)
-        m_window.OfferHints();
-    m_window.ShowTime(FormatClock(CurrentSeconds));
-    m_window.TurnBoxTopToFront();
+        m_observer.HintsOfferedChanged(true);
+    m_observer.ClockChanged(ClockText(), false);
+    m_observer.BoxTopTurnedToFront();
     EnableItems();
     if (m_demoExitPending)
         ExitDemoMode();
@@ -303,7 +307,7 @@ void PuzzleSession::ReadTitles()
                            + StringField(description, 2, separator));
         note = TrimSpaces(StringField(description, 5, separator));
     };
-    album.SetAlbumIndex(own ? kOwnPictureAlbum : 4);
+    album.SetAlbumIndex(own ? kOwnPictureAlbum : kBoxTopAlbum);
     read(BackPicture, m_backTitle, m_backNote);
     read(FrontPicture, m_frontTitle, m_frontNote);
 }
@@ -318,9 +322,9 @@ void PuzzleSession::BeginLoad()
 
 void PuzzleSession::ShowFirstPuzzle()
 {
-    TimerMode(0);
+    TimerMode(kStopClock);
     if (!LoadPuzzle(SaveFilePath())) {
-        TimerMode(4);
+        TimerMode(kRandomPuzzle);
     } else {
         AfterRestore();
     }
@@ -335,14 +339,21 @@ QString PuzzleSession::SaveFilePath() const
     return WithSlash(folder) + Module().SaveFileName;
 }
 
+QString PuzzleSession::DemoSaveFilePath() const
+{
+    if (m_surroundings.demoSaveFile)
+        return m_surroundings.demoSaveFile();
+    return WithSlash(m_surroundings.saveFolder) + QStringLiteral("QmDemo.SAV");
+}
+
 bool PuzzleSession::LoadPuzzle(const QString& file)
 {
-    TimerMode(0);
+    TimerMode(kStopClock);
     if (Module().DemoMode)
         return false;
     // A puzzle of the player's own library is built from that library.
     if (IsOwnLibrary(SavedLibraryName(file))) {
-        if (!CheckOwnLibrary() || !UseOwnLibrary())
+        if (!OwnLibraryReadable() || !UseOwnLibrary())
             return false;
     } else if (m_ownHandles) {
         GiveLibraryOf(m_album);
@@ -374,9 +385,9 @@ void PuzzleSession::GrowTable()
 void PuzzleSession::AfterRestore()
 {
     const int32_t colour = Five55toRGB(m_puzzle.TableColor());
-    m_window.SetTableColours(colour, colour, colour);
-    m_window.ShowLevel(m_puzzle.DieAlbumIndex() % 5);
-    TimerMode(5);
+    m_observer.TableColoursChanged(colour, colour, colour);
+    m_observer.LevelChanged(m_puzzle.DieAlbumIndex() % kLevels);
+    TimerMode(kRestoredPuzzle);
 }
 
 void PuzzleSession::CloseSplash()
@@ -400,16 +411,10 @@ void PuzzleSession::CheckPuzzleSize()
         return;
     GrowTable();
     const int32_t colour = Five55toRGB(m_puzzle.TableColor());
-    m_window.SetTableColours(colour, colour, colour);
+    m_observer.TableColoursChanged(colour, colour, colour);
     if (ScreenColorChange != 0) {
         // The pictures move to the album pair's other half: even for high colour.
-        const auto moveAlbum = [](int32_t index) {
-            if (Module().HighColour && index % 2 != 0)
-                return index - 1;
-            if (!Module().HighColour && index % 2 == 0)
-                return index + 1;
-            return index;
-        };
+        const auto moveAlbum = [](int32_t index) { return AlbumForDisplay(index, Module().HighColour); };
         const int32_t front = m_puzzle.FrontAlbumIndex();
         if (moveAlbum(front) != front)
             m_puzzle.SetFrontAlbumIndex(moveAlbum(front));
@@ -419,7 +424,7 @@ void PuzzleSession::CheckPuzzleSize()
     }
     ScreenColorChange = 0;
     // The demonstration's puzzle never takes the place of the player's.
-    const QString file = Module().DemoMode ? DemonstrationSaveFile() : SaveFilePath();
+    const QString file = Module().DemoMode ? DemoSaveFilePath() : SaveFilePath();
     m_puzzle.SetSaveFileName(file);
     m_puzzle.SetRestoreFileName(file);
     if (m_puzzle.RestoreRc() != 0) {
@@ -427,9 +432,9 @@ void PuzzleSession::CheckPuzzleSize()
         request.text = "Error Occurred During Screen Settings Change.  Starting New Puzzle";
         request.caption = kAppTitle;
         ShowMessageBox(request);
-        TimerMode(4);
+        TimerMode(kRandomPuzzle);
     } else {
-        TimerMode(5);
+        TimerMode(kRestoredPuzzle);
     }
 }
 
@@ -437,13 +442,13 @@ void PuzzleSession::CheckPuzzleSize()
 
 bool PuzzleSession::StartOwnPuzzle(const OwnPuzzleSetup& setup)
 {
-    TimerMode(0);
+    TimerMode(kStopClock);
     NewAlbum = kOwnPictureAlbum;
     NewFrontPicture = setup.frontPicture;
     NewBackPicture = setup.backPicture;
     m_ownStart = &setup;
     try {
-        TimerMode(3);
+        TimerMode(kNewPuzzle);
     } catch (...) {
         m_ownStart = nullptr;
         throw;
@@ -571,8 +576,7 @@ void PuzzleSession::ClockTick()
                                                                   std::numeric_limits<int32_t>::min(),
                                                                   std::numeric_limits<int32_t>::max()));
     m_lastClockSecond = now;
-    m_window.ShowTime(FormatClock(CurrentSeconds));
-    m_window.FitStatusBar();
+    m_observer.ClockChanged(ClockText(), true);
 }
 
 // --- Completion and progress -------------------------------------------------------------------
@@ -598,14 +602,14 @@ void PuzzleSession::CompletedSide(bool topSide)
     const int32_t picture = topSide ? FrontPicture : BackPicture;
     const QString wave = QStringLiteral("Wave%1.wav").arg(picture, 3, 10, QLatin1Char('0'));
     if (Module().DemoMode) {
-        PlayWave(wave, WaveMode::Wait);
+        PlayWave(wave, true);
         return;
     }
-    PlayWave(wave, WaveMode::Async);
-    TimerMode(0);
+    PlayWave(wave, false);
+    TimerMode(kStopClock);
     if (!m_puzzleDone) {
         m_puzzleDone = true;
-        m_window.WithdrawHints();
+        m_observer.HintsOfferedChanged(false);
         ShowFanFair(topSide ? m_frontTitle : m_backTitle, topSide ? m_frontNote : m_backNote);
     }
 }
@@ -621,55 +625,70 @@ void PuzzleSession::ShowFanFair(const QString& title, const QString& note)
     m_lastStatistics = QStringLiteral("You have solved ") + LineOf(title, 1)
         + (line2.isEmpty() ? QString() : QLatin1Char(' ') + line2) + QStringLiteral("!\n\nYou connected ")
         + QString::number(joins) + QStringLiteral(" out of ") + QString::number(pieces)
-        + QStringLiteral(" pieces with ") + QString::number(hints) + QStringLiteral(" hints in ") + m_window.TimeShown()
+        + QStringLiteral(" pieces with ") + QString::number(hints) + QStringLiteral(" hints in ") + ClockText()
         + QLatin1Char('.');
-    m_album.SetAlbumIndex(4);
+    m_album.SetAlbumIndex(kBoxTopAlbum);
     Windows().FanFair(*this, m_lastStatistics, note);
 }
 
 void PuzzleSession::CutAnotherPiece(double percentDone)
 {
     PuzzleWindows& windows = Windows();
-    if (percentDone >= 200 && windows.BusyVisible())
+    if (percentDone >= kProgressPilePoured && windows.BusyVisible())
         windows.BusyStopAnimation();
-    if (percentDone == 200 && m_puzzle.NumberOfPieces() > 1)
-        PlayWave(QStringLiteral("puzzfall.wav"), WaveMode::Async);
+    if (percentDone == kProgressPilePoured && m_puzzle.NumberOfPieces() > 1)
+        PlayWave(QStringLiteral("puzzfall.wav"), false);
     else if (windows.BusyVisible())
         windows.BusyStep();
 }
 
 // --- The puzzle menu's flows -----------------------------------------------------------------
 
+void PuzzleSession::PlayWave(const QString& wave, bool wait) const
+{
+    if (m_surroundings.playWave)
+        m_surroundings.playWave(wave, wait);
+}
+
+bool PuzzleSession::OwnLibraryReadable() const
+{
+    return m_surroundings.checkOwnLibrary && m_surroundings.checkOwnLibrary();
+}
+
 void PuzzleSession::SelectPuzzle()
 {
-    TimerMode(0);
+    TimerMode(kStopClock);
     FrontPicture = m_puzzle.FrontPictureIndex();
     BackPicture = m_puzzle.BackPictureIndex();
-    Windows().SelectImage(*this);
-    TimerMode(NewFrontPicture < 0 ? 1 : 3);
+    const PuzzleWindows::PictureChoice choice = Windows().SelectImage(*this);
+    NewFrontPicture = choice.front;
+    NewBackPicture = choice.back;
+    if (choice.front >= 0)
+        NewAlbum = choice.album;
+    TimerMode(choice.front < 0 ? kRunClock : kNewPuzzle);
 }
 
 void PuzzleSession::PlayRandomPuzzle()
 {
-    TimerMode(0);
-    TimerMode(4);
+    TimerMode(kStopClock);
+    TimerMode(kRandomPuzzle);
 }
 
 void PuzzleSession::ReplayPuzzle()
 {
-    TimerMode(0);
+    TimerMode(kStopClock);
     NewFrontPicture = FrontPicture;
     NewBackPicture = BackPicture;
     NewAlbum = m_puzzle.BackAlbumIndex();
     m_keepDie = true;
-    m_window.Hourglass(true);
-    TimerMode(3);
+    m_observer.HourglassChanged(true);
+    TimerMode(kNewPuzzle);
 }
 
 void PuzzleSession::ExitAndSave()
 {
     if (m_busyCount != 0) {
-        m_window.ShowMessage(QStringLiteral("Leaving Quiltmark..."));
+        m_observer.MessageChanged(QStringLiteral("Leaving Quiltmark..."));
         m_exitPending = true;
         return;
     }
@@ -689,7 +708,7 @@ void PuzzleSession::ApplyChangedOptions()
 // piece face up.
 void PuzzleSession::RestoreWithOptions(bool faceUp)
 {
-    m_window.Hourglass(true);
+    m_observer.HourglassChanged(true);
     if (faceUp) {
         // Restoring with a face-up mode turns every piece face up.
         m_puzzle.SetScatterRightSideUp(1);
@@ -700,7 +719,7 @@ void PuzzleSession::RestoreWithOptions(bool faceUp)
     m_puzzle.ShutDown();
     m_puzzle.RefreshWindow();
     m_puzzle.SetRestoreFileName(SaveFilePath());
-    m_window.Hourglass(false);
+    m_observer.HourglassChanged(false);
 }
 
 // --- The demonstration ----------------------------------------------------------------------------
@@ -708,16 +727,15 @@ void PuzzleSession::RestoreWithOptions(bool faceUp)
 void PuzzleSession::EnterDemoMode()
 {
     Module().DemoMode = true;
-    m_window.ShowDemoMenus(true);
+    m_observer.DemoModeChanged(true);
     m_savedSecondsBeforeDemo = CurrentSeconds;
-    TimerMode(0);
-    m_boxTopWasShown = m_window.BoxTopChecked();
-    if (m_boxTopWasShown)
-        m_window.ToggleBoxTop();
+    TimerMode(kStopClock);
+    m_boxTopWasShown = m_boxTopShown;
+    SetBoxTopShown(false);
     ++m_busyCount;
     try {
         m_puzzle.SetSaveFileName(SaveFilePath());
-        TimerMode(4);
+        TimerMode(kRandomPuzzle);
     } catch (...) {
         DecrementBusy(false);
         throw;
@@ -732,32 +750,38 @@ void PuzzleSession::ExitDemoMode()
         return;
     }
     Module().DemoMode = false;
-    m_window.ShowDemoMenus(false);
+    m_observer.DemoModeChanged(false);
     SecondsUsed = m_savedSecondsBeforeDemo;
     if (m_boxTopWasShown)
-        m_window.ToggleBoxTop();
+        SetBoxTopShown(true);
     m_demoExitPending = false;
     if (!LoadPuzzle(SaveFilePath()))
-        TimerMode(4);
+        TimerMode(kRandomPuzzle);
     else
         AfterRestore();
 }
 
 int32_t PuzzleSession::SecondsToKeep() const { return Module().DemoMode ? m_savedSecondsBeforeDemo : CurrentSeconds; }
 
-bool PuzzleSession::BoxTopToKeep(bool shown) const { return Module().DemoMode ? m_boxTopWasShown : shown; }
+bool PuzzleSession::BoxTopToKeep() const { return Module().DemoMode ? m_boxTopWasShown : m_boxTopShown; }
+
+void PuzzleSession::SetBoxTopShown(bool shown)
+{
+    m_boxTopShown = shown;
+    m_observer.BoxTopShownChanged(shown);
+}
 
 // --- The busy guard and the exit ------------------------------------------------------------------
 
 void PuzzleSession::DisableItems()
 {
     ++m_busyCount;
-    m_window.DisableMenus();
+    m_observer.ItemsEnabledChanged(false);
 }
 
 void PuzzleSession::EnableItems()
 {
-    m_window.EnableMenus();
+    m_observer.ItemsEnabledChanged(true);
     DecrementBusy(true);
 }
 
@@ -771,9 +795,9 @@ void PuzzleSession::DecrementBusy(bool checkExit)
 
 void PuzzleSession::ExitAndClose()
 {
-    TimerMode(0);
+    TimerMode(kStopClock);
     Windows().CloseAll();
-    m_window.Close();
+    m_observer.CloseRequested();
 }
 
 PuzzleSession::ExitSave PuzzleSession::SaveForExit()
@@ -782,7 +806,7 @@ PuzzleSession::ExitSave PuzzleSession::SaveForExit()
         m_exitPending = true;
         return ExitSave::Deferred;
     }
-    TimerMode(0);
+    TimerMode(kStopClock);
     bool saved = true;
     if (!Module().DemoMode) {
         m_puzzle.SetSaveFileName(SaveFilePath());

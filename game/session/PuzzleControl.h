@@ -3,7 +3,7 @@
 // uses of this control is in the table below; the game's tests check the
 // table against the module's type library.
 #pragma once
-#include "game/ControlRef.h"
+#include "game/session/ControlRef.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "game/CropFrame.h"
+#include "game/session/CropFrame.h"
 
-#include "game/OwnPuzzles.h"
+#include "game/session/OwnPuzzleRules.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -34,8 +34,9 @@ struct BoxTopPlacement {
     bool moved = false;   // BoxTopMoved: the player placed it since the last snap
 };
 
-// The table's bounds W x H for a main window whose client area is inner.
-QSize BoxTopBounds(QSize inner);
+// The table's bounds W x H for a main window whose client area is inner, on
+// a screen of the given twips per pixel.
+QSize BoxTopBounds(QSize inner, double twipsPerPixelX, double twipsPerPixelY);
 
 // Works out the edge code for the panel against bounds (clearing moved when
 // any edge is crossed) and, unless the player placed it inside, snaps the

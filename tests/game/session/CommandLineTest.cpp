@@ -1,7 +1,7 @@
 // The game's arguments: the start-up program's splash handle, MEDIAPATH and
 // its folder, and photos, as the system hands them over (names with blanks,
 // quotes and letters beyond ASCII stay whole; a photo may begin with "/").
-#include "game/CommandLine.h"
+#include "game/session/CommandLine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "game/StringsAndNumbers.h"
+#include "game/session/StringsAndNumbers.h"
 
 #include <QDateTime>
 

@@ -1,16 +1,16 @@
-#include "game/BoxTop.h"
+#include "game/session/BoxTop.h"
 
-#include "game/QmUtilities.h"
+#include "game/session/Albums.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace qm::game {
 
-QSize BoxTopBounds(QSize inner)
+QSize BoxTopBounds(QSize inner, double twipsPerPixelX, double twipsPerPixelY)
 {
-    return QSize(inner.width() - static_cast<int>(std::lround(50 / TwipsPerPixelX())),
-                 inner.height() - static_cast<int>(std::lround(325 / TwipsPerPixelY())));
+    return QSize(inner.width() - static_cast<int>(std::lround(50 / twipsPerPixelX)),
+                 inner.height() - static_cast<int>(std::lround(325 / twipsPerPixelY)));
 }
 
 BoxTopPlacement PositionBoxTop(BoxTopPlacement state, QSize bounds, int holderTop)
@@ -77,7 +77,10 @@ BoxTopPlacement PositionBoxTop(BoxTopPlacement state, QSize bounds, int holderTo
     return state;
 }
 
-int32_t BoxTopAlbum(bool zoomed, bool highColour) { return AlbumForDisplay(zoomed ? 6 : 4, highColour); }
+int32_t BoxTopAlbum(bool zoomed, bool highColour)
+{
+    return AlbumForDisplay(zoomed ? kPuzzleAlbumHigh : kBoxTopAlbum, highColour);
+}
 
 int32_t AlbumForDisplay(int32_t album, bool highColour)
 {

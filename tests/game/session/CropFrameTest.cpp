@@ -1,7 +1,7 @@
 // The crop frame over a photo: it starts as the largest centred frame of the
 // puzzle's shape, moves without leaving the photo, and a corner drag keeps the
 // shape, the opposite corner, the photo's edges and the minimum size.
-#include "game/CropFrame.h"
+#include "game/session/CropFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/CommandLine.h"
+#include "game/session/CommandLine.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

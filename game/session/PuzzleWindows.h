@@ -6,9 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
-
-class QWidget;
 
 namespace qm::game {
 
@@ -18,10 +17,12 @@ class PuzzleWindows {
 public:
     virtual ~PuzzleWindows() = default;
 
-    // Each window opens over the session's main window.
-    // frmSelectImage, modal: writes the session's NewFrontPicture,
-    // NewBackPicture (-1 both on cancel) and NewAlbum.
-    virtual void SelectImage(PuzzleSession& session) = 0;
+    // Each window opens over the game's main window.
+    // frmSelectImage, modal: the player's choice of pictures, front -1 on cancel.
+    struct PictureChoice {
+        int32_t front = -1, back = -1, album = -1;
+    };
+    virtual PictureChoice SelectImage(PuzzleSession& session) = 0;
     // frmNewPhotos, modal: a puzzle of the player's own photos, started from
     // the window. `files` (front, back) are chosen already; may be empty.
     virtual void NewPuzzleFromPhotos(PuzzleSession& session, const QStringList& files) = 0;
@@ -42,7 +43,7 @@ public:
     // Enables the animation timer: the next frame shows once.
     virtual void BusyStep() = 0;
 
-    // unloadallformsButMe: closes every window of this set.
+    // Closes every window of this set: the main window is about to close.
     virtual void CloseAll() = 0;
 };
 

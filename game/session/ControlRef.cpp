@@ -1,6 +1,6 @@
-#include "game/ControlRef.h"
+#include "game/session/ControlRef.h"
 
-#include "game/ErrorGuard.h"
+#include "game/session/GameError.h"
 #include "platform/AbandonedCall.h"
 
 #include <QMetaMethod>

@@ -4,12 +4,9 @@
 // the support lines of its messages.
 #pragma once
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
-
-class QAction;
 
 namespace qm::game {
 
@@ -46,10 +43,9 @@ struct ModuleState {
     int16_t ShowShadow = 0;   // 1: pieces drawn with their shaded edge
     int32_t TableColor = 0;   // 24-bit RGB, red in the low byte
     QString SettingsSection;  // name of album 0 of the library, trimmed
-
-    // The main window's Sounds item: PlayWave is silent while it is
-    // unchecked (or while there is no such item).
-    QPointer<QAction> SoundsItem;
+    // The Sounds option: PlayWave is silent while it is off. The main
+    // window's Sounds item is bound to it (BindSoundsItem).
+    bool SoundOn = false;
 };
 
 // The one module state of the program.

@@ -1,4 +1,4 @@
-#include "game/ModuleState.h"
+#include "game/session/ModuleState.h"
 
 namespace qm::game {
 

@@ -4,7 +4,7 @@
 // this control is in the table below; the game's tests check the table
 // against the module's type library.
 #pragma once
-#include "game/ControlRef.h"
+#include "game/session/ControlRef.h"
 
 #include <array>
 

@@ -1,14 +1,14 @@
 // The puzzle session: the game's rules for one puzzle on the table, apart
-// from the window that shows it. Every change of the puzzle goes through
+// from the windows that show it (a library of Qt Core alone). Every change of the puzzle goes through
 // TimerMode: new, random, replayed and restored puzzles, the die, the clock,
 // completion, the progress of a cut, the demonstration, the busy guard that
-// defers an exit, and the save at exit. What the player sees (menus, status
-// bar, box top, table colours) the session asks of its window through
-// PuzzleSession::Window.
+// defers an exit, and the save at exit. The session owns this state and
+// announces each change through PuzzleSession::Observer; the main window
+// binds its menus, status bar, box top and table colours to it.
 #pragma once
-#include "game/AlbumControl.h"
-#include "game/PuzzleControl.h"
-#include "game/PuzzleWindows.h"
+#include "game/session/AlbumControl.h"
+#include "game/session/PuzzleControl.h"
+#include "game/session/PuzzleWindows.h"
 
 #include <QSize>
 #include <QString>
@@ -16,8 +16,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace qm::game {
 
@@ -39,36 +37,41 @@ struct OwnPuzzleSetup {
 // The message that closes the start-up program's splash.
 inline constexpr uint32_t kCloseSplashMessage = 30822;
 
+// TimerMode's settings: every change of the puzzle on the table is one of these.
+enum TimerSetting : int16_t {
+    kStopClock = 0,
+    kRunClock = 1, // while pieces are apart
+    kHoldClock = 2,
+    kNewPuzzle = 3,     // cut NewFrontPicture / NewBackPicture / NewAlbum
+    kRandomPuzzle = 4,  // choose a random picture, then cut it
+    kRestoredPuzzle = 5 // take over the puzzle the control has just restored
+};
+
 class PuzzleSession {
 public:
-    // What the session asks of the main window.
-    class Window {
+    // What the session announces to the windows that show it. The session
+    // never reads anything back: what they show follows from these calls.
+    class Observer {
     public:
-        virtual ~Window() = default;
-        virtual QWidget& Widget() = 0;
-        virtual void SetTitle(const QString& title) = 0;
-        virtual void ShowMessage(const QString& text) = 0;
-        virtual void ShowLevel(int32_t level) = 0;
-        virtual void ShowTime(const QString& text) = 0;
-        virtual QString TimeShown() const = 0;
-        virtual void FitStatusBar() = 0;
+        virtual ~Observer() = default;
+        virtual void TitleChanged(const QString& title) = 0;
+        virtual void MessageChanged(const QString& text) = 0;
+        virtual void LevelChanged(int32_t level) = 0;
+        // The clock's text; `ticking` when the clock moved on by itself.
+        virtual void ClockChanged(const QString& text, bool ticking) = 0;
         // The stop-solving panel, the table's holder and the box top.
-        virtual void SetTableColours(int32_t stopSolving, int32_t holder, int32_t boxTop) = 0;
-        virtual int ScreenWidth() const = 0;
-        virtual void Hourglass(bool on) = 0;
-        virtual void HideResume() = 0;
-        // The menus while a puzzle is set up (the box top hides) and after.
-        virtual void DisableMenus() = 0;
-        virtual void EnableMenus() = 0;
-        // Place One Piece and Solve Puzzle, unless solving runs.
-        virtual void OfferHints() = 0;
-        virtual void WithdrawHints() = 0;
-        virtual void TurnBoxTopToFront() = 0;
-        virtual bool BoxTopChecked() const = 0;
-        virtual void ToggleBoxTop() = 0;
-        // The menus of the demonstration and of the game.
-        virtual void ShowDemoMenus(bool demo) = 0;
-        virtual void Close() = 0;
+        virtual void TableColoursChanged(int32_t stopSolving, int32_t holder, int32_t boxTop) = 0;
+        virtual void HourglassChanged(bool on) = 0;
+        // The paused puzzle's Resume button goes when a puzzle is set up.
+        virtual void ResumeWithdrawn() = 0;
+        // The menus while a puzzle is set up or saved (disabled) and after.
+        virtual void ItemsEnabledChanged(bool enabled) = 0;
+        // Place One Piece and Solve Puzzle offered (unless solving runs) or withdrawn.
+        virtual void HintsOfferedChanged(bool offered) = 0;
+        virtual void BoxTopTurnedToFront() = 0;
+        virtual void BoxTopShownChanged(bool shown) = 0;
+        virtual void DemoModeChanged(bool demo) = 0;
+        virtual void CloseRequested() = 0;
     };
 
     struct Surroundings {
@@ -78,10 +81,22 @@ public:
         std::function<int64_t()> clockSeconds;
         // Where the save file lives.
         QString saveFolder;
+        // The demonstration's own save, in a private folder of the player's.
+        std::function<QString()> demoSaveFile;
         std::shared_ptr<PuzzleWindows> windows;
+        // The screen's width in pixels (the demonstration's table fits it).
+        std::function<int()> screenWidth;
+        // Plays a sound of the media folder while the Sounds option is on.
+        std::function<void(const QString& wave, bool wait)> playWave;
+        // Whether the player's own library can be read whole (the player is
+        // told when it is damaged).
+        std::function<bool()> checkOwnLibrary;
     };
 
-    PuzzleSession(Window& window, Surroundings surroundings);
+    // How SetupPuzzleField finds the puzzle: cut anew, or restored already.
+    enum class FieldSetup { TakeOverRestored, Cut };
+
+    PuzzleSession(Observer& observer, Surroundings surroundings);
 
     void SetControls(QvrPuzleControl puzzle, SuperControl album);
     // Makes the album control that opens the player's own library.
@@ -92,12 +107,9 @@ public:
     bool OwnPuzzleOnTable() const;
     const QvrPuzleControl& QvrPuzle1() const { return m_puzzle; }
     const SuperControl& Super1() const { return m_album; }
-    QWidget& MainWindow() const { return m_window.Widget(); }
     PuzzleWindows& Windows() const { return *m_surroundings.windows; }
 
-    // 0 and 2 stop the clock, 1 runs it while pieces are apart, 3 cuts the
-    // new puzzle NewFrontPicture/NewBackPicture/NewAlbum, 4 a random one, 5
-    // takes over the restored puzzle.
+    // Takes a TimerSetting; other numbers do nothing.
     void TimerMode(int16_t timerSetting);
     void SetNewDie(bool fromRandom, int32_t size, int32_t orientation);
 
@@ -143,13 +155,20 @@ public:
     // The seconds and the box top to keep in the settings: the player's own
     // during the demonstration.
     int32_t SecondsToKeep() const;
-    bool BoxTopToKeep(bool shown) const;
+    bool BoxTopToKeep() const;
+    // The Show Box Top option; a change is announced.
+    bool BoxTopShown() const { return m_boxTopShown; }
+    void SetBoxTopShown(bool shown);
+    // The clock's text as the status bar shows it.
+    QString ClockText() const { return FormatClock(CurrentSeconds); }
 
     // The load: the first puzzle is still to come, the window is busy.
     void BeginLoad();
     // The first puzzle: the saved one, or a random one.
     void ShowFirstPuzzle();
     QString SaveFilePath() const;
+    // Where the demonstration keeps its own puzzle, apart from the player's.
+    QString DemoSaveFilePath() const;
 
     // The clock's tick.
     void ClockTick();
@@ -188,7 +207,7 @@ private:
     void StartRandomPuzzle();
     void TakeOverRestoredPuzzle();
     void SetPuzzleOptions();
-    void SetupPuzzleField(int mode);
+    void SetupPuzzleField(FieldSetup setup);
     void ReadTitles();
     bool LoadPuzzle(const QString& file);
     void AfterRestore();
@@ -202,8 +221,10 @@ private:
     void NoteOwnPictures();
     void DisableItems();
     void EnableItems();
+    void PlayWave(const QString& wave, bool wait) const;
+    bool OwnLibraryReadable() const;
 
-    Window& m_window;
+    Observer& m_observer;
     Surroundings m_surroundings;
     QvrPuzleControl m_puzzle;
     SuperControl m_album;
@@ -225,6 +246,7 @@ private:
     bool m_firstPuzzle = false;
     bool m_keepDie = false;
     bool m_demoExitPending = false;
+    bool m_boxTopShown = true;
     bool m_boxTopWasShown = false;
     int32_t m_savedSecondsBeforeDemo = 0;
     QString m_frontTitle, m_backTitle;

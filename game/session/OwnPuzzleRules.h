@@ -1,0 +1,18 @@
+// The rules of the player's own puzzles that need no picture: their sizes,
+// their piece counts and the crop frame a photo starts with.
+#pragma once
+#include <QRect>
+#include <QSize>
+
+namespace qm {
+
+enum class PuzzleSize { Standard, Large, Huge }; // 800 x 600, 1200 x 900, 1600 x 1200
+QSize PixelsOf(PuzzleSize size);
+
+inline constexpr int kMinOwnPieces = 12;
+inline constexpr int kMaxOwnPieces = 1999; // the save file's limit
+
+// The largest frame of the puzzle's shape centred on a picture of `image` size.
+QRect LargestCentredCrop(QSize image, QSize puzzle);
+
+} // namespace qm

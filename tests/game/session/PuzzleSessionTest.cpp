@@ -1,0 +1,274 @@
+// The game's rules on their own: a session with the stand-in controls and a
+// recording observer, no window and no widget library.
+#include "game/session/PuzzleSession.h"
+
+#include "FakeControlObjects.h"
+#include "game/session/Albums.h"
+#include "game/session/ModuleState.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qm::game {
+namespace {
+
+using fakes::FakeAlbum;
+using fakes::FakePuzzle;
+
+// Every announcement, as one line of text each.
+struct RecordingObserver : PuzzleSession::Observer {
+    std::vector<std::string> said;
+    QString title, message, clock;
+    int32_t level = -1;
+    bool itemsEnabled = true, hintsOffered = false, boxTopShown = true, demo = false, hourglass = false;
+    int closes = 0;
+
+    void Say(const std::string& line) { said.push_back(line); }
+    void TitleChanged(const QString& t) override { title = t; }
+    void MessageChanged(const QString& t) override { message = t; }
+    void LevelChanged(int32_t l) override { level = l; }
+    void ClockChanged(const QString& text, bool ticking) override
+    {
+        clock = text;
+        Say((ticking ? "tick " : "clock ") + text.toStdString());
+    }
+    void TableColoursChanged(int32_t, int32_t, int32_t) override { Say("colours"); }
+    void HourglassChanged(bool on) override { hourglass = on; }
+    void ResumeWithdrawn() override { Say("resume withdrawn"); }
+    void ItemsEnabledChanged(bool enabled) override
+    {
+        itemsEnabled = enabled;
+        Say(enabled ? "items enabled" : "items disabled");
+    }
+    void HintsOfferedChanged(bool offered) override { hintsOffered = offered; }
+    void BoxTopTurnedToFront() override {}
+    void BoxTopShownChanged(bool shown) override
+    {
+        boxTopShown = shown;
+        Say(shown ? "box top shown" : "box top hidden");
+    }
+    void DemoModeChanged(bool on) override { demo = on; }
+    void CloseRequested() override { ++closes; }
+};
+
+// The session's windows: a picture choice to hand back, nothing shown.
+struct ChoosingWindows : PuzzleWindows {
+    PictureChoice choice;
+    int fanFairs = 0, closes = 0;
+    PictureChoice SelectImage(PuzzleSession&) override { return choice; }
+    void NewPuzzleFromPhotos(PuzzleSession&, const QStringList&) override {}
+    void Options(PuzzleSession&, bool) override {}
+    void FanFair(PuzzleSession&, const QString&, const QString&) override { ++fanFairs; }
+    void About(PuzzleSession&) override {}
+    void SavePicture(PuzzleSession&, const QString&) override {}
+    void BusyStartAnimation(PuzzleSession&) override {}
+    void BusyStopAnimation() override {}
+    bool BusyVisible() const override { return false; }
+    void BusyStep() override {}
+    void CloseAll() override { ++closes; }
+};
+
+QCoreApplication& CoreApp()
+{
+    static int argc = 1;
+    static char name[] = "session_tests";
+    static char* argv[] = { name, nullptr };
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest()
+    {
+        CoreApp();
+        ResetModule();
+        Module().SaveFileName = QStringLiteral("QUILTS.SAV");
+        Module().SettingsSection = QStringLiteral("Test Quilts");
+        Module().RandomPictureCount = 5;
+        Module().HighColour = true;
+        album.sMcoName = QStringLiteral("/nowhere/QUILTS.MCO");
+        windows = std::make_shared<ChoosingWindows>();
+        PuzzleSession::Surroundings surroundings;
+        surroundings.clockSeconds = [this] { return now; };
+        surroundings.saveFolder = data.path();
+        surroundings.windows = windows;
+        surroundings.screenWidth = [] { return 1280; };
+        surroundings.playWave = [this](const QString& wave, bool) { waves << wave; };
+        session = std::make_unique<PuzzleSession>(observer, surroundings);
+        session->SetControls(QvrPuzleControl(&puzzle), SuperControl(&album));
+        // As the main window binds them.
+        QObject::connect(&puzzle, &FakePuzzle::CutAnotherPiece,
+                         [this](double done) { session->CutAnotherPiece(done); });
+    }
+
+    // The first puzzle, as the main window's first activation shows it.
+    void ShowFirstPuzzle()
+    {
+        session->BeginLoad();
+        session->ShowFirstPuzzle();
+        session->DecrementBusy(true);
+    }
+    ~SessionTest() override { ResetModule(); }
+
+    // The clock moves on by `seconds` and ticks once.
+    void Tick(int64_t seconds)
+    {
+        now += seconds;
+        session->ClockTick();
+    }
+
+    QTemporaryDir data;
+    FakePuzzle puzzle;
+    FakeAlbum album;
+    RecordingObserver observer;
+    std::shared_ptr<ChoosingWindows> windows;
+    std::unique_ptr<PuzzleSession> session;
+    QStringList waves;
+    int64_t now = 1000;
+};
+
+TEST_F(SessionTest, ANewPuzzleIsAnnouncedWithItsTitleLevelClockAndHints)
+{
+    Module().PuzzleLevel = 2;
+    session->NewFrontPicture = 3;
+    session->NewBackPicture = 5;
+    session->NewAlbum = kPuzzleAlbumHigh;
+    session->TimerMode(kNewPuzzle);
+
+    EXPECT_EQ(puzzle.startUps, 1);
+    EXPECT_EQ(puzzle.lDieAlbumIndex, DieAlbumOf(2, 0, 0));
+    EXPECT_EQ(observer.level, 2);
+    EXPECT_EQ(observer.title, QStringLiteral("Quiltmark: Test Quilts - Title 3 Place 3"));
+    EXPECT_EQ(observer.clock, QStringLiteral("00:00:00"));
+    EXPECT_EQ(observer.message, QStringLiteral("Select a puzzle piece with your mouse and drag it."));
+    EXPECT_TRUE(observer.hintsOffered);
+    EXPECT_TRUE(observer.itemsEnabled);
+    EXPECT_FALSE(observer.hourglass);
+    EXPECT_TRUE(session->ClockRunning());
+    EXPECT_EQ(session->BusyCount(), 0);
+    // The menus go while the puzzle is set up and come back after it.
+    const auto disabled = std::find(observer.said.begin(), observer.said.end(), "items disabled");
+    ASSERT_NE(disabled, observer.said.end());
+    EXPECT_NE(std::find(disabled, observer.said.end(), "items enabled"), observer.said.end());
+    EXPECT_EQ(waves, QStringList { QStringLiteral("puzzfall.wav") });
+}
+
+TEST_F(SessionTest, TheClockRunsOnlyWhileItIsStartedAndPiecesAreApart)
+{
+    session->TimerMode(kRandomPuzzle);
+    Tick(1); // the first tick only notes the time
+    Tick(5);
+    EXPECT_EQ(observer.clock, QStringLiteral("00:00:05"));
+    EXPECT_EQ(observer.said.back(), "tick 00:00:05");
+
+    session->TimerMode(kStopClock);
+    Tick(30);
+    EXPECT_EQ(session->CurrentSeconds, 5);
+
+    session->TimerMode(kRunClock);
+    Tick(1);
+    Tick(2);
+    EXPECT_EQ(session->ClockText(), QStringLiteral("00:00:07"));
+
+    puzzle.count = 1; // one piece: the puzzle is done
+    Tick(10);
+    EXPECT_EQ(session->CurrentSeconds, 7);
+}
+
+TEST_F(SessionTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheEndOfTheCut)
+{
+    puzzle.duringStartUp = [this] { session->ExitAndSave(); };
+    session->TimerMode(kRandomPuzzle);
+    EXPECT_EQ(observer.message, QStringLiteral("Select a puzzle piece with your mouse and drag it."));
+    EXPECT_EQ(observer.closes, 1);
+    EXPECT_EQ(windows->closes, 1);
+    EXPECT_FALSE(session->ClockRunning());
+}
+
+struct ChoiceCase {
+    const char* name;
+    PuzzleWindows::PictureChoice choice;
+    int startUps;       // cuts after the choice
+    bool clockRunning;  // afterwards
+    int32_t frontAlbum; // of the puzzle on the table
+};
+
+class SelectPuzzleTest : public SessionTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(SelectPuzzleTest, TheChoiceHandedBackDecidesTheNextPuzzle)
+{
+    session->TimerMode(kRandomPuzzle);
+    windows->choice = GetParam().choice;
+    session->SelectPuzzle();
+    EXPECT_EQ(puzzle.startUps, 1 + GetParam().startUps);
+    EXPECT_EQ(session->ClockRunning(), GetParam().clockRunning);
+    EXPECT_EQ(puzzle.lFrontAlbumIndex, GetParam().frontAlbum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, SelectPuzzleTest,
+                         ::testing::Values(ChoiceCase { "Cancelled", { -1, -1, 9 }, 0, true, kPuzzleAlbumHigh },
+                                           ChoiceCase {
+                                               "Chosen", { 2, 4, kPuzzleAlbumPalette }, 1, true, kPuzzleAlbumPalette }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, TheDemonstrationHidesThePlayersBoxTopAndGivesItBack)
+{
+    session->TimerMode(kRandomPuzzle);
+    session->SetBoxTopShown(true);
+    session->EnterDemoMode();
+    EXPECT_TRUE(observer.demo);
+    EXPECT_FALSE(observer.boxTopShown);
+    // The settings keep the player's own choice meanwhile.
+    EXPECT_TRUE(session->BoxTopToKeep());
+
+    session->ExitDemoMode();
+    EXPECT_FALSE(observer.demo);
+    EXPECT_TRUE(observer.boxTopShown);
+    EXPECT_TRUE(session->BoxTopShown());
+    // The player's puzzle came back from its save.
+    ASSERT_FALSE(puzzle.restoredFrom.isEmpty());
+    EXPECT_EQ(puzzle.restoredFrom.back(), session->SaveFilePath());
+}
+
+TEST_F(SessionTest, TheFirstPuzzleIsTheSavedOneWithItsOwnLevelElseARandomOne)
+{
+    ShowFirstPuzzle(); // nothing saved yet
+    EXPECT_EQ(puzzle.startUps, 1);
+    EXPECT_GT(puzzle.lFrontPictureIndex, 0);
+
+    puzzle.lDieAlbumIndex = DieAlbumOf(3, 1, 0);
+    ASSERT_EQ(session->SaveForExit(), PuzzleSession::ExitSave::Saved);
+    observer.level = -1;
+    ShowFirstPuzzle();
+    EXPECT_EQ(puzzle.startUps, 1);
+    EXPECT_EQ(puzzle.restoredFrom.back(), session->SaveFilePath());
+    EXPECT_EQ(observer.level, 3);
+    EXPECT_TRUE(session->ClockRunning());
+}
+
+TEST_F(SessionTest, TheCongratulationsCountTheJoinsHintsAndTimeOnce)
+{
+    session->TimerMode(kRandomPuzzle);
+    Tick(1);
+    Tick(65);
+    puzzle.lNumberOfPlayerSnicks = 4;
+    puzzle.lNumberOfComputerAssists = 1;
+    session->CompletedSide(true);
+    session->CompletedSide(false); // the other side: no second congratulations
+    EXPECT_EQ(windows->fanFairs, 1);
+    EXPECT_NE(
+        session->LastStatistics().indexOf(QStringLiteral("You connected 5 out of 6 pieces with 1 hints in 00:01:05.")),
+        -1)
+        << session->LastStatistics().toStdString();
+    EXPECT_FALSE(observer.hintsOffered);
+    EXPECT_FALSE(session->ClockRunning());
+}
+
+} // namespace
+} // namespace qm::game
