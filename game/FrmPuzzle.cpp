@@ -7,6 +7,7 @@
 #include "game/OwnPuzzles.h"
 #include "game/session/Albums.h"
 #include "game/session/CommandLine.h"
+#include "module/SaveFile.h"
 #include "platform/MessageBox.h"
 
 #include <QAction>
@@ -55,6 +56,7 @@ PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
         PlayWave(wave, wait ? WaveMode::Wait : WaveMode::Async);
     };
     surroundings.checkOwnLibrary = [] { return CheckOwnLibrary(); };
+    surroundings.savedLibraryName = [](const QString& saveFile) { return savefile::SavedLibraryName(saveFile); };
     return surroundings;
 }
 

@@ -14,7 +14,8 @@
 //   PuzzleControlMouse.cpp     the mouse handlers and bodies, PieceAt,
 //                              dragging, turning over, fetching, cursors
 //   PuzzleControlAssist.cpp    lAssembleOnePiece and the idle call-back
-//   PuzzleControlSaveFile.cpp  sSaveFileName, sRestoreFileName
+//   PuzzleControlSaveFile.cpp  sSaveFileName, sRestoreFileName (the header's
+//                              reader is SaveFileHeader.*, shared with the game)
 #pragma once
 #include "diecut/DieCutHost.h"
 #include "diecut/Piece.h"
@@ -490,6 +491,9 @@ private:
     // from it instead of cutting.
     std::istream* pRestoreStream = nullptr;
     QString sRestoreName;
+    // The library sMcoName names, as a file: a name read from a save file
+    // relative to it lies in the save file's folder.
+    QString sMcoFile;
 
     // The colours in the display format.
     uint16_t clrTableDisp = 0;

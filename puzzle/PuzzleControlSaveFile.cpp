@@ -15,12 +15,16 @@
 // and are read back as one or more characters other than a quote, into
 // room for 511 bytes, with trailing white space removed. A name the format
 // cannot carry (a quote in it, or longer than 511 bytes) refuses the save.
+// The header's reader and the rules of its library name are in
+// SaveFileHeader.h; a library in the save file's own folder is named by its
+// file name alone.
 //
 // A save is written whole to a fresh file beside the old one, which is
 // replaced only when the new file was written, synced and read back, so a
 // full disk or a crash never costs the player the save they had.
 #include "puzzle/PuzzleBusyScope.h"
 #include "puzzle/PuzzleControl.h"
+#include "puzzle/SaveFileHeader.h"
 
 #include "diecut/DieCut.h"
 #include "platform/BuildProgress.h"
@@ -30,10 +34,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <new>
 #include <sstream>
 #include <string>
@@ -42,12 +44,9 @@ namespace qm::puzzle {
 
 namespace {
 
-constexpr char kHeaderText[] = "This is a puzzle save file.\n\r\x1a,";
 constexpr char kTrailer[] = "\n\rThe End\n\r";
 constexpr int kTrailerBytes = 11;
 static_assert(sizeof kTrailer - 1 == kTrailerBytes);
-constexpr int kHeaderFields = 23;
-constexpr size_t kMaxNameBytes = 511; // read back into 512 bytes with the terminator
 constexpr int32_t kMaxUserDataBytes = 4095;
 
 constexpr int kSaved = 0;
@@ -60,8 +59,6 @@ constexpr int kRestoreBadHeader = 2;
 constexpr int kRestoreReadError = 3;
 constexpr int kRestoreBadTail = 4;
 constexpr int kRestoreNoPile = 99;
-
-bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void PutI32(std::string& out, int32_t v)
 {
@@ -78,94 +75,6 @@ bool ReadI32(std::istream& in, int32_t& v)
     v = static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
     return true;
 }
-
-// Reads the header the way the C library's formatted input reads it with
-// the format of the file: white space in the format matches any run of
-// white space (none included), other characters must match exactly, a
-// number skips white space before it, and a name is a run of one or more
-// characters other than a double quote.
-class HeaderScanner {
-public:
-    explicit HeaderScanner(std::istream& in) : in(in) {}
-
-    bool Literal(const char* text)
-    {
-        for (const char* f = text; *f; ++f) {
-            if (IsSpace(static_cast<unsigned char>(*f))) {
-                SkipSpace();
-                continue;
-            }
-            if (in.peek() != static_cast<unsigned char>(*f))
-                return false;
-            in.get();
-        }
-        return true;
-    }
-
-    bool Number(int32_t& value)
-    {
-        SkipSpace();
-        bool negative = false;
-        if (in.peek() == '-' || in.peek() == '+')
-            negative = in.get() == '-';
-        if (!std::isdigit(in.peek()))
-            return false;
-        int64_t v = 0;
-        while (std::isdigit(in.peek())) {
-            // Out-of-range numbers are held at the limit of a 32-bit int.
-            v = std::min<int64_t>(v * 10 + (in.get() - '0'), int64_t(1) << 32);
-        }
-        v = negative ? -v : v;
-        value =
-            int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-        return true;
-    }
-
-    // A name longer than the format's 511 bytes does not read.
-    bool Name(std::string& name)
-    {
-        name.clear();
-        for (int c = in.peek(); c != std::char_traits<char>::eof() && c != '"'; c = in.peek()) {
-            if (name.size() == kMaxNameBytes)
-                return false;
-            name.push_back(static_cast<char>(in.get()));
-        }
-        return !name.empty();
-    }
-
-private:
-    void SkipSpace()
-    {
-        while (IsSpace(in.peek()))
-            in.get();
-    }
-    std::istream& in;
-};
-
-std::string TrimmedRight(std::string s)
-{
-    while (!s.empty() && IsSpace(static_cast<unsigned char>(s.back())))
-        s.pop_back();
-    return s;
-}
-
-// The header's fields in their order: a name, or a number stored straight
-// into its property (the setters' rules do not apply).
-enum class FieldKind { Name, Number };
-
-struct SaveHeaderField {
-    FieldKind kind;
-    int index; // into SavedNames (0..3) or SavedNumbers (0..18)
-};
-
-constexpr SaveHeaderField kFields[kHeaderFields] = {
-    { FieldKind::Name, 0 },    { FieldKind::Number, 0 },  { FieldKind::Number, 1 },  { FieldKind::Number, 2 },
-    { FieldKind::Name, 1 },    { FieldKind::Number, 3 },  { FieldKind::Number, 4 },  { FieldKind::Number, 5 },
-    { FieldKind::Name, 2 },    { FieldKind::Number, 6 },  { FieldKind::Number, 7 },  { FieldKind::Number, 8 },
-    { FieldKind::Number, 9 },  { FieldKind::Number, 10 }, { FieldKind::Number, 11 }, { FieldKind::Number, 12 },
-    { FieldKind::Number, 13 }, { FieldKind::Number, 14 }, { FieldKind::Number, 15 }, { FieldKind::Number, 16 },
-    { FieldKind::Number, 17 }, { FieldKind::Number, 18 }, { FieldKind::Name, 3 },
-};
 
 } // namespace
 
@@ -218,18 +127,20 @@ void CQvrPuzleCtrl::setSSaveFileName(const QString& name)
 
 int CQvrPuzleCtrl::WriteSaveFile(const QString& fileName)
 {
-    std::string header = kHeaderText;
-    const std::array<QString*, 4> names = SavedNames();
-    const std::array<int*, 19> numbers = SavedNumbers();
-    for (int i = 0; i < kHeaderFields; ++i) {
-        if (i > 0)
+    std::string header = kSaveHeaderText;
+    std::array<QString, kSaveHeaderNames> names;
+    std::ranges::transform(SavedNames(), names.begin(), [](const QString* name) { return *name; });
+    names[kSavedLibraryField] = LibraryNameToSave(fileName, sMcoFile);
+    const std::array<int*, kSaveHeaderNumbers> numbers = SavedNumbers();
+    for (const SaveHeaderField& field : kSaveHeaderLayout) {
+        if (&field != kSaveHeaderLayout)
             header += ',';
-        if (kFields[i].kind == FieldKind::Number) {
-            header += std::to_string(*numbers[size_t(kFields[i].index)]);
+        if (field.kind == SaveFieldKind::Number) {
+            header += std::to_string(*numbers[size_t(field.index)]);
             continue;
         }
-        const QByteArray bytes = QFile::encodeName(*names[size_t(kFields[i].index)]);
-        if (bytes.size() > qsizetype(kMaxNameBytes) || bytes.contains('"'))
+        const QByteArray bytes = QFile::encodeName(names[size_t(field.index)]);
+        if (bytes.size() > qsizetype(kMaxSavedNameBytes) || bytes.contains('"'))
             return kSaveWriteError; // would restore as another name: the old file stays
         header += '"';
         header += bytes.isEmpty() ? std::string(" ") : bytes.toStdString();
@@ -304,34 +215,20 @@ void CQvrPuzleCtrl::RestoreFrom(std::istream& in)
 
 // The 23 fields; numbers go into their properties as they are read (so a
 // header damaged half-way has changed the ones before the damage), the
-// names only when every field was read.
+// names only when every field was read. sMcoName keeps the name as the
+// file has it; a relative one names a library in the save file's folder.
 bool CQvrPuzleCtrl::ReadSaveHeader(std::istream& in)
 {
-    HeaderScanner scan(in);
-    if (!scan.Literal(kHeaderText))
+    const SaveHeader header = puzzle::ReadSaveHeader(in);
+    const std::array<int*, kSaveHeaderNumbers> numbers = SavedNumbers();
+    for (int i = 0; i < header.numbersRead; ++i)
+        *numbers[size_t(i)] = header.numbers[size_t(i)];
+    if (!header.complete)
         return false;
-    const std::array<int*, 19> numbers = SavedNumbers();
-    std::array<std::string, 4> names;
-    for (int i = 0; i < kHeaderFields; ++i) {
-        if (i > 0 && !scan.Literal(","))
-            return false;
-        const SaveHeaderField& field = kFields[i];
-        if (field.kind == FieldKind::Number) {
-            int32_t value = 0;
-            if (!scan.Number(value))
-                return false;
-            *numbers[size_t(field.index)] = value;
-            continue;
-        }
-        if (!scan.Literal("\"") || !scan.Name(names[size_t(field.index)]))
-            return false;
-        if (i + 1 < kHeaderFields && !scan.Literal("\""))
-            return false;
-    }
-    scan.Literal("\""); // the last quote; the binary part follows it at once
-    const std::array<QString*, 4> targets = SavedNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        *targets[i] = QFile::decodeName(QByteArray::fromStdString(TrimmedRight(names[i])));
+    const std::array<QString*, kSaveHeaderNames> targets = SavedNames();
+    for (size_t i = 0; i < header.names.size(); ++i)
+        *targets[i] = QFile::decodeName(QByteArray::fromStdString(header.names[i]));
+    sMcoFile = LibraryNameRestored(sRestoreName, m_sMcoName);
     return true;
 }
 

@@ -146,6 +146,7 @@ void CQvrPuzleCtrl::setLShutDown(int value)
 void CQvrPuzleCtrl::setSMcoName(const QString& name)
 {
     m_sMcoName = name;
+    sMcoFile = name;
     if (!szBusy) {
         szBusy = "Busy in lStartUp";
         BusyScope busy(*this, nullptr);

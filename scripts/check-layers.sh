@@ -17,8 +17,9 @@ programs='"(game|launcher)/'
 controls='"(album|puzzle|picwin)/'
 # The control module's headers that the game may use: its factory, type
 # library and automation boundary, the dies and library reading of the
-# player's own puzzles, and the few services it exports.
-module_api='"(module/(ControlModule|Automation|TypeLibrary|OwnLibrary)|platform/qt/(SurfaceWidget|QtMessageBox|QtWavePlayer))\.h"'
+# player's own puzzles, the save file's library name, and the few services
+# it exports.
+module_api='"(module/(ControlModule|Automation|TypeLibrary|OwnLibrary|SaveFile)|platform/qt/(SurfaceWidget|QtMessageBox|QtWavePlayer))\.h"'
 # The MCO writer, which the game uses to write the player's own library: it
 # holds none of the picture library's state and is linked beside the module.
 mco_writer='"render/McoWriter\.h"'

@@ -50,46 +50,12 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-// The library a save file names: the last of the 23 header fields, a name
-// between double quotes. Empty when the file names none or cannot be read.
-QString SavedLibraryName(const QString& file)
-{
-    constexpr int kHeaderFields = 23;
-    constexpr qint64 kLongestHeader = 4 * 512 + 23 * 16 + 64;
-    QFile save(file);
-    if (!save.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray header = save.read(kLongestHeader);
-    qsizetype at = header.indexOf('\x1a');
-    if (at < 0 || (at = header.indexOf(',', at)) < 0)
-        return {};
-    QByteArray name;
-    for (int field = 1; field <= kHeaderFields; ++field) {
-        ++at; // past the comma
-        while (at < header.size() && header[at] == ' ')
-            ++at;
-        if (at < header.size() && header[at] == '"') {
-            const qsizetype close = header.indexOf('"', at + 1);
-            if (close < 0)
-                return {};
-            name = header.mid(at + 1, close - at - 1);
-            at = close + 1;
-        } else {
-            at = header.indexOf(',', at);
-            if (at < 0)
-                return {};
-            continue;
-        }
-        if (field < kHeaderFields && (at >= header.size() || header[at] != ','))
-            return {};
-    }
-    return QFile::decodeName(name).trimmed();
-}
-
-bool IsOwnLibrary(const QString& file)
+// A relative name is one a save file in the save folder keeps for the
+// library beside it.
+bool IsOwnLibrary(const QString& file, const QString& saveFolder)
 {
     const QString own = Module().OwnLibraryFile;
-    return !file.isEmpty() && !own.isEmpty() && QFileInfo(file) == QFileInfo(own);
+    return !file.isEmpty() && !own.isEmpty() && QFileInfo(QDir(saveFolder), file) == QFileInfo(own);
 }
 
 } // namespace
@@ -352,9 +318,15 @@ bool PuzzleSession::LoadPuzzle(const QString& file)
     if (Module().DemoMode)
         return false;
     // A puzzle of the player's own library is built from that library.
-    if (IsOwnLibrary(SavedLibraryName(file))) {
-        if (!OwnLibraryReadable() || !UseOwnLibrary())
+    const QString library = SavedLibraryName(file);
+    if (IsOwnLibrary(library, m_surroundings.saveFolder)) {
+        if (!OwnLibraryReadable() || !UseOwnLibrary()) {
+            TellPicturesMissing(library);
             return false;
+        }
+    } else if (!library.isEmpty() && !QFileInfo(library).isFile()) {
+        TellPicturesMissing(library);
+        return false;
     } else if (m_ownHandles) {
         GiveLibraryOf(m_album);
         m_ownHandles = false;
@@ -372,6 +344,25 @@ bool PuzzleSession::LoadPuzzle(const QString& file)
             return false;
     }
     return true;
+}
+
+QString PuzzleSession::SavedLibraryName(const QString& file) const
+{
+    return m_surroundings.savedLibraryName ? m_surroundings.savedLibraryName(file) : QString();
+}
+
+// The saved puzzle's pictures are gone: the player learns which puzzle is
+// lost before another takes its place.
+void PuzzleSession::TellPicturesMissing(const QString& library) const
+{
+    MessageRequest request;
+    request.text = QStringLiteral("The saved puzzle could not be restored: its pictures in \"%1\" cannot be read. "
+                                  "A new puzzle is started.")
+                       .arg(QDir::toNativeSeparators(library))
+                       .toStdString();
+    request.caption = kAppTitle;
+    request.icon = MessageIcon::Warning;
+    ShowMessageBox(request);
 }
 
 void PuzzleSession::GrowTable()
@@ -457,7 +448,10 @@ bool PuzzleSession::StartOwnPuzzle(const OwnPuzzleSetup& setup)
     return OwnPuzzleOnTable() && m_puzzle.NumberOfPieces() > 0;
 }
 
-bool PuzzleSession::OwnPuzzleOnTable() const { return m_puzzle && IsOwnLibrary(m_puzzle.McoName()); }
+bool PuzzleSession::OwnPuzzleOnTable() const
+{
+    return m_puzzle && IsOwnLibrary(m_puzzle.McoName(), m_surroundings.saveFolder);
+}
 
 // The cut of SetupPuzzleField: from the bundled library, or from the
 // player's own for a new own puzzle and the replay of one.

@@ -91,6 +91,10 @@ public:
         // Whether the player's own library can be read whole (the player is
         // told when it is damaged).
         std::function<bool()> checkOwnLibrary;
+        // The picture library a save file names (resolved against the save
+        // file's folder); empty when the header cannot be read. The puzzle
+        // control's own reader of the header.
+        std::function<QString(const QString& saveFile)> savedLibraryName;
     };
 
     // How SetupPuzzleField finds the puzzle: cut anew, or restored already.
@@ -210,6 +214,8 @@ private:
     void SetupPuzzleField(FieldSetup setup);
     void ReadTitles();
     bool LoadPuzzle(const QString& file);
+    QString SavedLibraryName(const QString& file) const;
+    void TellPicturesMissing(const QString& library) const;
     void AfterRestore();
     void GrowTable();
     void ShowFanFair(const QString& title, const QString& note);

@@ -152,7 +152,7 @@ protected:
             return module::CreateControlWindow(control, parent);
         };
         env.clockSeconds = [this] { return m_now; };
-        env.saveFolder = m_data.path();
+        env.saveFolder = m_saveFolder.isEmpty() ? m_data.path() : m_saveFolder;
         env.windows = m_windows;
         env.arguments = m_arguments;
         return env;
@@ -205,6 +205,7 @@ protected:
     static QTemporaryDir* s_library;
     QString m_programFolder; // the library's folder when not the shared one
     QStringList m_arguments; // the command line
+    QString m_saveFolder;    // the player's data folder when not m_data
     QTemporaryDir m_data, m_settings;
     std::shared_ptr<RecordingWindows> m_windows = std::make_shared<RecordingWindows>();
     std::unique_ptr<FrmPuzzle> m_window;
@@ -682,6 +683,95 @@ TEST_F(OwnPuzzleTest, AnOwnTwoSidedPuzzleComesBackAfterARestartWithItsPieces)
     EXPECT_EQ(Key().frontAlbum, 6);
     EXPECT_EQ(Pieces(), DieCells(0));
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The player's data folder as it may be found: with a double quote in its
+// name, longer than a name of the save file's header can be, moved or
+// renamed since the save (a backup restored elsewhere), or holding a save of
+// an older version that named the library in full.
+struct DataFolderCase {
+    const char* what;
+    QString folder;   // under the test's data folder
+    QString movedTo;  // renamed to this before the restart; empty: stays
+    bool oldFullName; // the save rewritten to name the library in full
+};
+
+class OwnPuzzleDataFolderTest : public OwnPuzzleTest, public ::testing::WithParamInterface<DataFolderCase> {};
+
+// A name of `count` folders of 200 bytes each.
+QString LongFolder(int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QString(200, QLatin1Char('a' + i));
+    return parts.join(QLatin1Char('/'));
+}
+
+TEST_P(OwnPuzzleDataFolderTest, AnOwnPuzzleSavedThereComesBackWithItsPieces)
+{
+    const DataFolderCase& c = GetParam();
+    m_saveFolder = m_data.filePath(c.folder);
+    ASSERT_TRUE(QDir().mkpath(m_saveFolder));
+    Start();
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("a.png"), { 400, 300 }))), QString());
+    W().mnuHintsItem_Click(0);
+    const int pieces = Pieces();
+    const PuzzleKey key = Key();
+    ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
+    const QString save = W().Session().SaveFilePath();
+    m_window.reset();
+    ResetModule();
+    QByteArray bytes = Contents(save);
+    // The library beside the save is named by its file name alone.
+    ASSERT_TRUE(bytes.contains(",\"OwnPhotos.MCO\"")) << bytes.left(200).toStdString();
+    ASSERT_FALSE(bytes.contains(QFile::encodeName(m_saveFolder)));
+    if (c.oldFullName) {
+        bytes.replace(",\"OwnPhotos.MCO\"", ",\"" + QFile::encodeName(m_saveFolder) + "/OwnPhotos.MCO\"");
+        QFile rewritten(save);
+        ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        rewritten.write(bytes);
+    }
+    if (!c.movedTo.isEmpty()) {
+        const QString moved = m_data.filePath(c.movedTo);
+        ASSERT_TRUE(QDir().rename(m_saveFolder, moved));
+        m_saveFolder = moved;
+    }
+
+    Start();
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(Pieces(), pieces);
+    EXPECT_EQ(Long("lNumberOfComputerAssists"), 1);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, OwnPuzzleDataFolderTest,
+    ::testing::Values(DataFolderCase { "Quote", QStringLiteral("the \"best\" home"), {}, false },
+                      DataFolderCase { "Long", LongFolder(3), {}, false },
+                      DataFolderCase { "Renamed", QStringLiteral("home"), QStringLiteral("home restored"), false },
+                      DataFolderCase { "OldSaveNamingTheLibraryInFull", QStringLiteral("home"), {}, true }),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A saved own puzzle whose library has gone: the player is told, and a
+// puzzle of the bundled library takes its place.
+TEST_F(OwnPuzzleTest, ASavedOwnPuzzleWithoutItsLibraryIsNamedAndANewPuzzleStarts)
+{
+    Start();
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("a.png"), { 400, 300 }))), QString());
+    ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
+    m_window.reset();
+    ResetModule();
+    const QString own = m_data.filePath(QStringLiteral("OwnPhotos.MCO"));
+    ASSERT_TRUE(QFile::remove(own));
+
+    Start();
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Key().frontAlbum, 6);
+    EXPECT_GT(Pieces(), 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, "Quiltmark");
+    EXPECT_NE(m_boxes[0].text.find(own.toStdString()), std::string::npos) << m_boxes[0].text;
 }
 
 TEST_F(OwnPuzzleTest, PicturesOfTheOwnLibraryAreListedStartedAgainAndRemoved)

@@ -5,7 +5,9 @@
 
 #include "fixtures/TempFile.h"
 
+#include <QDir>
 #include <QObject>
+#include <QTemporaryDir>
 
 #include <cstring>
 #include <fstream>
@@ -385,6 +387,47 @@ TEST_F(SaveFile, TrailingSpacesOfNamesAreDroppedAndNoLibraryIsOpened)
     EXPECT_EQ(Prop("lRestoreRc"), 0);
     EXPECT_EQ(control->property("sMcoName").toString(), "lib.mco");
     EXPECT_EQ(Prop("lMcoHandle"), libraryToken);
+}
+
+// The library's name between the header's last two quotes.
+std::string LibraryField(const std::string& bytes)
+{
+    const size_t close = Walk(bytes).binary - 1;
+    const size_t open = bytes.rfind('"', close - 1) + 1;
+    return bytes.substr(open, close - open);
+}
+
+std::string WithLibraryField(std::string bytes, const std::string& name)
+{
+    const size_t close = Walk(bytes).binary - 1;
+    const size_t open = bytes.rfind('"', close - 1) + 1;
+    return bytes.replace(open, close - open, name);
+}
+
+// A save names a library in its own folder by the file name alone, so the
+// folder can move; a save elsewhere names the same library in full. Older
+// saves named it in full wherever it was.
+TEST_F(SaveFile, ALibraryBesideTheSaveIsNamedByItsFileNameWhereverTheFolderMoves)
+{
+    QTemporaryDir home, elsewhere;
+    const std::string save = home.filePath("puzzle.sav").toStdString();
+    const std::string library = home.filePath("lib.mco").toStdString();
+    Save(*control, file.Path());
+    const std::string bytes = ReadAll(file.Path());
+    for (const std::string& written : { std::string("lib.mco"), library }) {
+        SCOPED_TRACE(written);
+        WriteAll(save, WithLibraryField(bytes, written));
+        FakeSite freshSite;
+        auto fresh = FreshControl(freshSite);
+        Restore(*fresh, save);
+        ASSERT_EQ(fresh->property("lRestoreRc").toInt(), 0);
+        EXPECT_EQ(fresh->property("sMcoName").toString().toStdString(), written); // as the file has it
+
+        Save(*fresh, home.filePath("again.sav").toStdString());
+        EXPECT_EQ(LibraryField(ReadAll(home.filePath("again.sav").toStdString())), "lib.mco");
+        Save(*fresh, elsewhere.filePath("moved.sav").toStdString());
+        EXPECT_EQ(LibraryField(ReadAll(elsewhere.filePath("moved.sav").toStdString())), library);
+    }
 }
 
 TEST_F(SaveFile, ScatterModeOverridesTheSavedSides)

@@ -5,6 +5,7 @@
 #include "FakeControlObjects.h"
 #include "game/session/Albums.h"
 #include "game/session/ModuleState.h"
+#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -100,6 +101,9 @@ protected:
         surroundings.windows = windows;
         surroundings.screenWidth = [] { return 1280; };
         surroundings.playWave = [this](const QString& wave, bool) { waves << wave; };
+        // The save names what the test says, in place of the control's reader.
+        surroundings.savedLibraryName = [this](const QString&) { return savedLibrary; };
+        surroundings.checkOwnLibrary = [this] { return ownLibraryReadable; };
         session = std::make_unique<PuzzleSession>(observer, surroundings);
         session->SetControls(QvrPuzleControl(&puzzle), SuperControl(&album));
         // As the main window binds them.
@@ -131,6 +135,8 @@ protected:
     std::unique_ptr<PuzzleSession> session;
     QStringList waves;
     int64_t now = 1000;
+    QString savedLibrary;
+    bool ownLibraryReadable = true;
 };
 
 TEST_F(SessionTest, ANewPuzzleIsAnnouncedWithItsTitleLevelClockAndHints)
@@ -250,6 +256,46 @@ TEST_F(SessionTest, TheFirstPuzzleIsTheSavedOneWithItsOwnLevelElseARandomOne)
     EXPECT_EQ(puzzle.restoredFrom.back(), session->SaveFilePath());
     EXPECT_EQ(observer.level, 3);
     EXPECT_TRUE(session->ClockRunning());
+}
+
+// A saved puzzle whose pictures are gone: the player is told which library
+// is missing, and only then does a new puzzle take its place.
+TEST_F(SessionTest, ASavedPuzzleWhoseLibraryIsGoneIsNamedToThePlayerBeforeANewPuzzle)
+{
+    struct Case {
+        const char* what;
+        QString library;
+        bool ownReadable;
+    };
+    const QString own = data.filePath(QStringLiteral("OwnPhotos.MCO"));
+    const Case cases[] = {
+        { "own library unreadable", own, false },
+        { "another library missing", QStringLiteral("/nowhere/Gone Photos.MCO"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->TimerMode(kRandomPuzzle);
+        ASSERT_EQ(session->SaveForExit(), PuzzleSession::ExitSave::Saved);
+        Module().OwnLibraryFile = own;
+        savedLibrary = c.library;
+        ownLibraryReadable = c.ownReadable;
+        const int startUps = puzzle.startUps;
+        const qsizetype restores = puzzle.restoredFrom.size();
+        std::vector<std::pair<MessageRequest, int>> boxes; // each with the start-ups before it
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const MessageRequest& r) {
+            boxes.emplace_back(r, puzzle.startUps);
+            return MessageAnswer::Ok;
+        });
+        ShowFirstPuzzle();
+        SetMessageBoxHandler(previous);
+
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first.caption, "Quiltmark");
+        EXPECT_NE(boxes[0].first.text.find(c.library.toStdString()), std::string::npos) << boxes[0].first.text;
+        EXPECT_EQ(boxes[0].second, startUps);
+        EXPECT_EQ(puzzle.startUps, startUps + 1);
+        EXPECT_EQ(puzzle.restoredFrom.size(), restores); // never handed to the control
+    }
 }
 
 TEST_F(SessionTest, TheCongratulationsCountTheJoinsHintsAndTimeOnce)
