@@ -11,10 +11,10 @@
 // the command line when the first puzzle is on the table and for each hand-over
 // when its window opens; QUILTMARK_REPORT_PHOTOS=cancel also cancels that
 // window at once, so that a script sees every hand-over open in turn.
-#include "game/session/CommandLine.h"
 #include "game/FrmPuzzle.h"
-#include "game/session/ModuleState.h"
 #include "game/SingleGame.h"
+#include "game/session/CommandLine.h"
+#include "game/session/ModuleState.h"
 
 #include "platform/MessageBox.h"
 #include "platform/port/GameLock.h"

@@ -6,11 +6,11 @@
 // without a writer) or a read that never ends (a device) fails the case
 // instead of hanging the test.
 #include "QtTestApp.h"
-#include "game/session/CommandLine.h"
 #include "game/FrmPuzzle.h"
-#include "game/session/ModuleState.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmNewPhotos.h"
+#include "game/session/CommandLine.h"
+#include "game/session/ModuleState.h"
 #include "module/OwnLibrary.h"
 #include "platform/MessageBox.h"
 
