@@ -1031,6 +1031,7 @@ TEST_F(PlaySaveChild, AKillAtAnyMomentOfPlayKeepsEveryJoinATickSaw)
             said.push_back(late);
         ASSERT_FALSE(said.empty());
         const Report restored = Restored();
+        ASSERT_EQ(Long("lOriginalNumberOfPieces"), DieCells(4)) << "run " << run << ": the puzzle played was not saved";
         EXPECT_LE(restored.pieces, said.back().pieces) << "run " << run << ": a join seen by a tick was lost";
         EXPECT_GE(restored.pieces, 2);
         const int lost = said.back().seconds - restored.seconds;
