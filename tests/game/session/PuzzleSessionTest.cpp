@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,8 @@ struct PlaySaveCase {
     std::vector<PlayTick> ticks;
 };
 
+void PrintTo(const PlaySaveCase& c, std::ostream* os) { *os << c.name; }
+
 class PlaySaveTest : public SessionTest, public ::testing::WithParamInterface<PlaySaveCase> {
 protected:
     void Happen(PlayEvent event)
@@ -344,9 +347,9 @@ TEST_P(PlaySaveTest, ThePuzzleAndItsClockAreWrittenWhenTheRuleSays)
         const PlayTick& tick = GetParam().ticks[i];
         if (tick.release)
             Release();
-        const size_t writesBefore = puzzle.saves.size();
+        const qsizetype writesBefore = puzzle.saves.size();
         Tick(tick.seconds);
-        ASSERT_EQ(puzzle.saves.size(), size_t(tick.writes)) << "after tick " << i;
+        ASSERT_EQ(puzzle.saves.size(), qsizetype(tick.writes)) << "after tick " << i;
         ASSERT_EQ(settingsSeconds.size(), size_t(tick.writes)) << "after tick " << i;
         if (puzzle.saves.size() > writesBefore) {
             // The save holds the clock of the tick that wrote it.
@@ -383,7 +386,7 @@ TEST_F(SessionTest, EveryJoinIsWrittenAndAFailedWriteIsTriedAgainLater)
     for (int join = 1; join <= 3; ++join) {
         --puzzle.count;
         Tick(1);
-        EXPECT_EQ(puzzle.saves.size(), size_t(join));
+        EXPECT_EQ(puzzle.saves.size(), qsizetype(join));
     }
     // A failed write neither stops the game nor retries on every tick.
     // The save cannot be opened.
@@ -393,10 +396,10 @@ TEST_F(SessionTest, EveryJoinIsWrittenAndAFailedWriteIsTriedAgainLater)
     EXPECT_EQ(session->SaveWhilePlaying(), PuzzleSession::PlaySave::Failed);
     Tick(1);
     Tick(1);
-    EXPECT_EQ(puzzle.saves.size(), 4u);
+    EXPECT_EQ(puzzle.saves.size(), qsizetype(4));
     ASSERT_TRUE(QDir().rmdir(session->SaveFilePath()));
     Tick(PuzzleSession::kSecondsBetweenMoveSaves);
-    EXPECT_EQ(puzzle.saves.size(), 5u);
+    EXPECT_EQ(puzzle.saves.size(), qsizetype(5));
     EXPECT_TRUE(observer.itemsEnabled);
 }
 
