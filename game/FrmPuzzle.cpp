@@ -57,6 +57,8 @@ PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
     };
     surroundings.checkOwnLibrary = [] { return CheckOwnLibrary(); };
     surroundings.savedLibraryName = [](const QString& saveFile) { return savefile::SavedLibraryName(saveFile); };
+    surroundings.tableHeld = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
+    surroundings.writeSettings = [this] { return SaveParameters(*this); };
     return surroundings;
 }
 
@@ -188,6 +190,8 @@ void FrmPuzzle::CreatePuzzleControls()
     if (!m_puzzleWindow)
         m_puzzleWindow = new QWidget(m_holdClient);
     m_puzzleWindow->setObjectName(QStringLiteral("QvrPuzle1"));
+    // Each release on the table ends a move or a turn-over: the session saves it in time.
+    m_puzzleWindow->installEventFilter(this);
     const QvrPuzleControl& puzzle = m_session.QvrPuzle1();
     puzzle.OnLookingAtCompletedSide(this, "QvrPuzle1_LookingAtCompletedSide(bool)");
     puzzle.OnCutAnotherPiece(this, "QvrPuzle1_CutAnotherPiece(double)");

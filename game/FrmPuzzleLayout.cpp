@@ -34,6 +34,11 @@ void FrmPuzzle::resizeEvent(QResizeEvent* event)
 void FrmPuzzle::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // The player leaves the game for a while: the puzzle is saved first.
+    const bool leaving = (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        || (event->type() == QEvent::WindowStateChange && isMinimized());
+    if (leaving && m_activated && !m_closing)
+        Guard("Form_Deactivate", [this] { m_session.SaveWhilePlaying(); });
     if (event->type() == QEvent::WindowStateChange && m_laidOut)
         Guard("Form_Resize", [this] { ResizeLayout(); });
 }
@@ -173,6 +178,8 @@ bool FrmPuzzle::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, this, [this] { Guard("Form_Paint", [this] { PaintCheck(); }); });
     if (watched == m_picStatusBar && event->type() == QEvent::Resize)
         FitStatusBar();
+    if (watched == m_puzzleWindow && event->type() == QEvent::MouseButtonRelease)
+        m_session.TableTouched();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -1,4 +1,5 @@
-// QmPhoto, the game program: loads its main window and plays until it closes.
+// QmPhoto, the game program: loads its main window and plays until it closes
+// (or a SIGTERM, SIGHUP or SIGINT closes it, saving as Exit and Save does).
 //
 // One game per player: a start while the player's game runs hands its photos
 // to that game and ends (game/SingleGame.h).
@@ -11,6 +12,7 @@
 // the command line when the first puzzle is on the table and for each hand-over
 // when its window opens; QUILTMARK_REPORT_PHOTOS=cancel also cancels that
 // window at once, so that a script sees every hand-over open in turn.
+#include "game/ExitSignals.h"
 #include "game/FrmPuzzle.h"
 #include "game/SingleGame.h"
 #include "game/session/CommandLine.h"
@@ -155,6 +157,12 @@ int main(int argc, char* argv[])
     qm::PortWindow* port = qm::WindowPort::Publish(&window, QStringLiteral("frmPuzzle"));
     if (port)
         QObject::connect(port, &qm::PortWindow::filesHandedOver, &photos, &qm::game::HandedPhotos::Receive);
+    // Ended from outside or by the end of the desktop session, the game keeps
+    // the player's puzzle as at Exit and Save; the desktop's end may still be
+    // cancelled, so the game only saves then.
+    const auto exitSignals = qm::game::CloseOnExitSignals(window);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window] { window.Session().SaveWhilePlaying(); });
     window.showMaximized();
     return QApplication::exec();
 }

@@ -250,6 +250,9 @@ void PuzzleSession::SetupPuzzleField(FieldSetup setup)
         m_observer.HintsOfferedChanged(true);
     m_observer.ClockChanged(ClockText(), false);
     m_observer.BoxTopTurnedToFront();
+    // The puzzle just set up is the one the save holds or a fresh cut: its
+    // joins are counted from here.
+    NotePlaySave(true);
     EnableItems();
     if (m_demoExitPending)
         ExitDemoMode();
@@ -558,6 +561,13 @@ QString PuzzleSession::FormatClock(int32_t seconds)
 
 void PuzzleSession::ClockTick()
 {
+    AdvanceClock();
+    if (PlaySaveDue())
+        SaveWhilePlaying();
+}
+
+void PuzzleSession::AdvanceClock()
+{
     if (!m_clockRunning || m_puzzle.NumberOfPieces() <= 1)
         return;
     const int64_t now = m_surroundings.clockSeconds();
@@ -571,6 +581,51 @@ void PuzzleSession::ClockTick()
                                                                   std::numeric_limits<int32_t>::max()));
     m_lastClockSecond = now;
     m_observer.ClockChanged(ClockText(), true);
+}
+
+// --- Saves while playing ----------------------------------------------------------------------
+
+bool PuzzleSession::PlaySaveDue() const
+{
+    if (m_playSavePending)
+        return true;
+    if (!m_puzzle)
+        return false;
+    const int32_t pieces = m_puzzle.NumberOfPieces();
+    if (pieces > 0 && pieces < m_piecesAtPlaySave)
+        return true;
+    return m_tableTouched && m_surroundings.clockSeconds() - m_playSaveSecond >= kSecondsBetweenMoveSaves;
+}
+
+PuzzleSession::PlaySave PuzzleSession::SaveWhilePlaying()
+{
+    if (Module().DemoMode || !m_puzzle) {
+        m_playSavePending = false;
+        NotePlaySave(true);
+        return PlaySave::Skipped;
+    }
+    // A save drops the piece in the player's hand, and a puzzle being set up
+    // is not whole yet: the next tick tries again.
+    const bool held = m_surroundings.tableHeld && m_surroundings.tableHeld();
+    if (held || m_busyCount != 0 || m_startingPuzzle || m_exitPending) {
+        m_playSavePending = true;
+        return PlaySave::Deferred;
+    }
+    m_playSavePending = false;
+    m_puzzle.SetSaveFileName(SaveFilePath());
+    const bool puzzleSaved = m_puzzle.SaveRc() <= 0;
+    const bool settingsSaved = !m_surroundings.writeSettings || m_surroundings.writeSettings();
+    NotePlaySave(puzzleSaved && settingsSaved);
+    return puzzleSaved && settingsSaved ? PlaySave::Written : PlaySave::Failed;
+}
+
+// A write that failed is tried again with the next move after the pause
+// between move saves, not on every tick.
+void PuzzleSession::NotePlaySave(bool written)
+{
+    m_piecesAtPlaySave = m_puzzle ? m_puzzle.NumberOfPieces() : 0;
+    m_playSaveSecond = m_surroundings.clockSeconds ? m_surroundings.clockSeconds() : 0;
+    m_tableTouched = !written;
 }
 
 // --- Completion and progress -------------------------------------------------------------------

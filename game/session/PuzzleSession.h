@@ -95,6 +95,12 @@ public:
         // file's folder); empty when the header cannot be read. The puzzle
         // control's own reader of the header.
         std::function<QString(const QString& saveFile)> savedLibraryName;
+        // Whether a mouse button is held on the table (a piece may be in the
+        // player's hand): a save while playing waits for its release.
+        std::function<bool()> tableHeld;
+        // Writes the settings that hold the puzzle's clock; false when they
+        // could not be written.
+        std::function<bool()> writeSettings;
     };
 
     // How SetupPuzzleField finds the puzzle: cut anew, or restored already.
@@ -205,6 +211,18 @@ public:
     // Takes the start-up program's splash down, once.
     void CloseSplash();
 
+    // The saves while playing, so that a crash, a kill or the end of the
+    // desktop session costs the player little: every join is written on the
+    // tick after it, other moves once a write is this old.
+    static constexpr int64_t kSecondsBetweenMoveSaves = 30;
+    // The player moved or turned a piece over.
+    void TableTouched() { m_tableTouched = true; }
+    // Writes the puzzle in progress and its clock now, or on the first tick
+    // that may (none during the demonstration, whose puzzle is not the
+    // player's).
+    enum class PlaySave { Written, Deferred, Skipped, Failed };
+    PlaySave SaveWhilePlaying();
+
 private:
     void RestoreWithOptions(bool faceUp);
     void StartNewPuzzle();
@@ -229,6 +247,9 @@ private:
     void EnableItems();
     void PlayWave(const QString& wave, bool wait) const;
     bool OwnLibraryReadable() const;
+    void AdvanceClock();
+    bool PlaySaveDue() const;
+    void NotePlaySave(bool written);
 
     Observer& m_observer;
     Surroundings m_surroundings;
@@ -259,6 +280,12 @@ private:
     QString m_frontNote, m_backNote;
     int32_t m_dieAlbum = 0, m_diePicture = 0, m_dieRotation = 0;
     QString m_lastStatistics;
+    // The saves while playing: the pieces and the steady second of the last
+    // write, a move since then, a save that waits for its moment.
+    int32_t m_piecesAtPlaySave = 0;
+    int64_t m_playSaveSecond = 0;
+    bool m_tableTouched = false;
+    bool m_playSavePending = false;
 };
 
 } // namespace qm::game

@@ -129,7 +129,7 @@ std::optional<QStringList> HandedFiles(const QJsonObject& request)
     if (array.isEmpty() || array.size() > WindowPort::kMaxHandedFiles)
         return std::nullopt;
     QStringList files;
-    for (const QJsonValue& file : array) {
+    for (const auto& file : array) {
         const QString name = file.toString();
         if (!file.isString() || !QDir::isAbsolutePath(name) || name.contains(QChar(0)))
             return std::nullopt;

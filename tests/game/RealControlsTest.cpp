@@ -13,6 +13,7 @@
 #include "fixtures/PuzzlePictures.h"
 #include "game/BundledPictures.h"
 #include "game/ErrorGuard.h"
+#include "game/ExitSignals.h"
 #include "game/Folders.h"
 #include "game/FrmPuzzle.h"
 #include "game/OwnPuzzles.h"
@@ -39,10 +40,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iostream>
+#include <random>
+#include <thread>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm::game {
 namespace {
@@ -949,6 +959,177 @@ TEST_F(RealControlsTest, NewPuzzleFromAPhotoAndAColourPutsThePiecesChosenOnTheTa
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(Pieces(), 12);
     EXPECT_TRUE(QFile::exists(Module().OwnLibraryFile));
+}
+
+// --- Saves while playing -------------------------------------------------------------------------
+// The game plays in a forked child; the parent restores what the child left
+// on disk, as the next start would.
+
+class PlaySaveChild : public RealControlsTest {
+protected:
+    // The child's reports, one line each: "pieces seconds".
+    struct Report {
+        int pieces = -1, seconds = -1;
+    };
+    void TearDown() override
+    {
+        EndReports();
+        RealControlsTest::TearDown();
+    }
+    void EndReports()
+    {
+        if (m_report[0] >= 0)
+            close(m_report[0]);
+        m_report[0] = -1;
+    }
+    // -1 when the child could not be started.
+    pid_t Fork(const std::function<void()>& play)
+    {
+        EndReports();
+        if (pipe(m_report.data()) != 0)
+            return -1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(m_report[0]);
+            play();
+            _exit(0);
+        }
+        close(m_report[1]);
+        return child;
+    }
+    void Say(int pieces, int seconds)
+    {
+        const std::string line = std::to_string(pieces) + ' ' + std::to_string(seconds) + '\n';
+        [[maybe_unused]] const ssize_t written = write(m_report[1], line.data(), line.size());
+    }
+    // The child's reports until it ends or `most` have come.
+    std::vector<Report> Heard(size_t most = SIZE_MAX)
+    {
+        std::vector<Report> reports;
+        while (reports.size() < most) {
+            std::string line;
+            char c = 0;
+            while (read(m_report[0], &c, 1) == 1 && c != '\n')
+                line += c;
+            Report report;
+            if (std::sscanf(line.c_str(), "%d %d", &report.pieces, &report.seconds) != 2)
+                break;
+            reports.push_back(report);
+        }
+        return reports;
+    }
+    // The puzzle the next start takes over: its pieces and its clock.
+    Report Restored()
+    {
+        m_window.reset();
+        ResetModule();
+        Start();
+        return { Pieces(), W().Session().CurrentSeconds };
+    }
+    // Places pieces home until one joins (a piece placed first may meet none).
+    void JoinOne()
+    {
+        const int before = Pieces();
+        for (int tries = 0; tries < 20 && Pieces() == before; ++tries)
+            W().Session().QvrPuzle1().AssembleOnePiece();
+    }
+    // Runs the clock on from the start of a puzzle.
+    void RunClock()
+    {
+        W().Session().TimerMode(kRunClock);
+        W().tmrClock_Timer();
+    }
+    std::array<int, 2> m_report { -1, -1 };
+};
+
+class ExitSignalTest : public PlaySaveChild, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ExitSignalTest, SavesTheMovedPiecesAndTheClockThenCloses)
+{
+    const pid_t child = Fork([this] {
+        Start();
+        RunClock();
+        m_now += 65;
+        W().tmrClock_Timer();
+        // A join no tick has seen yet: only the save at the signal holds it.
+        JoinOne();
+        Say(Pieces(), W().Session().CurrentSeconds);
+        const auto exitSignals = CloseOnExitSignals(W());
+        if (!exitSignals->Installed())
+            _exit(2);
+        raise(GetParam());
+        for (int wait = 0; wait < 500 && W().isVisible(); ++wait)
+            QTest::qWait(10);
+        _exit(W().isVisible() ? 3 : 0);
+    });
+    ASSERT_GT(child, 0);
+    const std::vector<Report> said = Heard();
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the signal killed the child";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(said.size(), 1u);
+    ASSERT_LT(said[0].pieces, DieCells(0));
+    ASSERT_EQ(said[0].seconds, 65);
+    const Report restored = Restored();
+    EXPECT_EQ(restored.pieces, said[0].pieces);
+    EXPECT_EQ(restored.seconds, said[0].seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGINT), [](const auto& info) {
+    return std::string(info.param == SIGTERM ? "TERM" : info.param == SIGHUP ? "HUP" : "INT");
+});
+
+// Killed with SIGKILL at random moments of play, the game loses no join a
+// tick has seen and at most the last half minute of the clock.
+TEST_F(PlaySaveChild, AKillAtAnyMomentOfPlayKeepsEveryJoinATickSaw)
+{
+    constexpr int kRuns = 6;
+    constexpr int kSecondsPerStep = 4;
+    std::mt19937 random(std::random_device {}());
+    int worstSeconds = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        QFile::remove(SavePath());
+        m_window.reset();
+        ResetModule();
+        const pid_t child = Fork([this] {
+            Start();
+            Module().PuzzleLevel = 4;
+            W().Session().PlayRandomPuzzle();
+            RunClock();
+            // A join, then a click on the table, in turn, each a few seconds of play.
+            for (int step = 0; Pieces() > 2; ++step) {
+                m_now += kSecondsPerStep;
+                if (step % 2 == 0)
+                    JoinOne();
+                else
+                    QTest::mouseClick(W().PuzzleWindow(), Qt::LeftButton, {}, QPoint(3, 3));
+                W().tmrClock_Timer();
+                Say(Pieces(), W().Session().CurrentSeconds);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            QTest::qWait(10000);
+        });
+        ASSERT_GT(child, 0);
+        std::uniform_int_distribution<size_t> reports(1, 12);
+        std::vector<Report> said = Heard(reports(random));
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        for (const Report& late : Heard())
+            said.push_back(late);
+        ASSERT_FALSE(said.empty());
+        const Report restored = Restored();
+        ASSERT_EQ(Long("lOriginalNumberOfPieces"), DieCells(4)) << "run " << run << ": the puzzle played was not saved";
+        EXPECT_LE(restored.pieces, said.back().pieces) << "run " << run << ": a join seen by a tick was lost";
+        EXPECT_GE(restored.pieces, 2);
+        const int lost = said.back().seconds - restored.seconds;
+        EXPECT_LE(lost, int(PuzzleSession::kSecondsBetweenMoveSaves)) << "run " << run;
+        worstSeconds = std::max(worstSeconds, lost);
+    }
+    std::cout << kRuns << " kills at random moments of play: every join a tick saw was kept, at most " << worstSeconds
+              << " s of the clock lost\n";
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,11 @@ protected:
         // The save names what the test says, in place of the control's reader.
         surroundings.savedLibraryName = [this](const QString&) { return savedLibrary; };
         surroundings.checkOwnLibrary = [this] { return ownLibraryReadable; };
+        surroundings.tableHeld = [this] { return held; };
+        surroundings.writeSettings = [this] {
+            settingsSeconds.push_back(session->SecondsToKeep());
+            return true;
+        };
         session = std::make_unique<PuzzleSession>(observer, surroundings);
         session->SetControls(QvrPuzleControl(&puzzle), SuperControl(&album));
         // As the main window binds them.
@@ -137,6 +145,8 @@ protected:
     int64_t now = 1000;
     QString savedLibrary;
     bool ownLibraryReadable = true;
+    bool held = false;                    // a mouse button held on the table
+    std::vector<int32_t> settingsSeconds; // the clock of each settings write
 };
 
 TEST_F(SessionTest, ANewPuzzleIsAnnouncedWithItsTitleLevelClockAndHints)
@@ -314,6 +324,129 @@ TEST_F(SessionTest, TheCongratulationsCountTheJoinsHintsAndTimeOnce)
         << session->LastStatistics().toStdString();
     EXPECT_FALSE(observer.hintsOffered);
     EXPECT_FALSE(session->ClockRunning());
+}
+
+// --- Saves while playing ----------------------------------------------------------------------
+
+enum class PlayEvent { Join, Move, JoinWhileHeld, MoveWhileHeld, JoinInDemonstration, JoinWhileBusy };
+
+struct PlayTick {
+    int64_t seconds;      // the clock moves on by these, then ticks
+    int writes;           // the saves written since the event, after the tick
+    bool release = false; // the mouse button and the busy guard let go before the tick
+};
+
+struct PlaySaveCase {
+    const char* name;
+    PlayEvent event;
+    std::vector<PlayTick> ticks;
+};
+
+void PrintTo(const PlaySaveCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaySaveTest : public SessionTest, public ::testing::WithParamInterface<PlaySaveCase> {
+protected:
+    void Happen(PlayEvent event)
+    {
+        switch (event) {
+        case PlayEvent::Join:
+            --puzzle.count;
+            break;
+        case PlayEvent::Move:
+            session->TableTouched();
+            break;
+        case PlayEvent::JoinWhileHeld:
+            held = true;
+            --puzzle.count;
+            break;
+        case PlayEvent::MoveWhileHeld:
+            held = true;
+            session->TableTouched();
+            break;
+        case PlayEvent::JoinInDemonstration:
+            session->EnterDemoMode();
+            --puzzle.count;
+            break;
+        case PlayEvent::JoinWhileBusy:
+            session->EnterBusy();
+            --puzzle.count;
+            break;
+        }
+    }
+    void Release()
+    {
+        held = false;
+        if (session->BusyCount() > 0)
+            session->DecrementBusy(true);
+    }
+};
+
+TEST_P(PlaySaveTest, ThePuzzleAndItsClockAreWrittenWhenTheRuleSays)
+{
+    session->TimerMode(kRandomPuzzle);
+    Tick(1);
+    Happen(GetParam().event);
+    puzzle.saves.clear();
+    settingsSeconds.clear();
+    const int piecesBefore = puzzle.count;
+    for (size_t i = 0; i < GetParam().ticks.size(); ++i) {
+        const PlayTick& tick = GetParam().ticks[i];
+        if (tick.release)
+            Release();
+        const qsizetype writesBefore = puzzle.saves.size();
+        Tick(tick.seconds);
+        ASSERT_EQ(puzzle.saves.size(), qsizetype(tick.writes)) << "after tick " << i;
+        ASSERT_EQ(settingsSeconds.size(), size_t(tick.writes)) << "after tick " << i;
+        if (puzzle.saves.size() > writesBefore) {
+            // The save holds the clock of the tick that wrote it.
+            EXPECT_EQ(puzzle.saves.back(), session->SaveFilePath());
+            EXPECT_EQ(settingsSeconds.back(), session->SecondsToKeep());
+        }
+    }
+    // Playing on: the menus stay, the clock runs, nothing was taken off the table.
+    EXPECT_TRUE(observer.itemsEnabled);
+    EXPECT_EQ(puzzle.count, piecesBefore);
+    if (!Module().DemoMode) {
+        EXPECT_TRUE(session->ClockRunning());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PlaySaveTest,
+    ::testing::Values(
+        PlaySaveCase { "JoinWritesOnTheNextTick", PlayEvent::Join, { { 1, 1 }, { 40, 1 } } },
+        PlaySaveCase {
+            "MoveWritesOnceThirtySecondsPassed", PlayEvent::Move, { { 1, 0 }, { 27, 0 }, { 1, 1 }, { 60, 1 } } },
+        PlaySaveCase {
+            "HeldButtonDefersTheJoinsSave", PlayEvent::JoinWhileHeld, { { 1, 0 }, { 5, 0 }, { 1, 1, true } } },
+        PlaySaveCase { "HeldButtonDefersTheMovesSave", PlayEvent::MoveWhileHeld, { { 40, 0 }, { 1, 1, true } } },
+        PlaySaveCase { "DemonstrationWritesNothing", PlayEvent::JoinInDemonstration, { { 1, 0 }, { 40, 0 } } },
+        PlaySaveCase { "BusySessionDefersTheSave", PlayEvent::JoinWhileBusy, { { 1, 0 }, { 1, 1, true } } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, EveryJoinIsWrittenAndAFailedWriteIsTriedAgainLater)
+{
+    session->TimerMode(kRandomPuzzle);
+    Tick(1);
+    puzzle.saves.clear();
+    for (int join = 1; join <= 3; ++join) {
+        --puzzle.count;
+        Tick(1);
+        EXPECT_EQ(puzzle.saves.size(), qsizetype(join));
+    }
+    // A failed write neither stops the game nor retries on every tick.
+    // The save cannot be opened.
+    ASSERT_TRUE(QFile::remove(session->SaveFilePath()));
+    ASSERT_TRUE(QDir().mkdir(session->SaveFilePath()));
+    --puzzle.count;
+    EXPECT_EQ(session->SaveWhilePlaying(), PuzzleSession::PlaySave::Failed);
+    Tick(1);
+    Tick(1);
+    EXPECT_EQ(puzzle.saves.size(), qsizetype(4));
+    ASSERT_TRUE(QDir().rmdir(session->SaveFilePath()));
+    Tick(PuzzleSession::kSecondsBetweenMoveSaves);
+    EXPECT_EQ(puzzle.saves.size(), qsizetype(5));
+    EXPECT_TRUE(observer.itemsEnabled);
 }
 
 } // namespace

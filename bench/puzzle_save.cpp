@@ -1,0 +1,78 @@
+// The save of a puzzle in progress, as the game writes it while the player
+// plays (after every join, on the clock's tick): sSaveFileName of a 1999-piece
+// puzzle, the file written whole beside the old one, synced and put in its
+// place. The write runs on the tick, never in a drag's mouse handlers, so its
+// time is a pause of the clock's tick, not of a drag step.
+#include "bench/PuzzleBench.h"
+#include "diecut/DieGen.h"
+#include "fixtures/PuzzlePictures.h"
+#include "puzzle/PuzzleControl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace qm;
+
+constexpr int32_t kWidth = 1600, kHeight = 1200;
+constexpr int32_t kPieces = 1999;
+
+test::Picture15 GeneratedDie()
+{
+    const diegen::GeneratedDie made = diegen::GenerateDie({ kWidth, kHeight, diegen::Level::Difficult, 7, 0, kPieces });
+    test::Picture15 die = test::Plain(kWidth, kHeight, 0);
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+            die.At(x, y) = made.image.At(x, y);
+    return die;
+}
+
+const test::TempLibrary& Library()
+{
+    static const test::TempLibrary library(
+        { { GeneratedDie(), test::Landscape(kWidth, kHeight, 1), test::Landscape(kWidth, kHeight, 2) } });
+    return library;
+}
+
+void SaveWhilePlaying(benchmark::State& state)
+{
+    setenv("QUILTMARK_DISPLAY", "555", 1);
+    bench::LibraryHost host(Library().Path());
+    bench::BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    control.SetSite(&site);
+    control.SetRandom(MakeSeededDieRandom(11));
+    control.setLSuperHandle(host.contextToken);
+    control.setLMcoHandle(host.libraryToken);
+    control.setLDie(0);
+    control.setLFront(1);
+    control.setLBack(2);
+    control.setLTableColor(0x2108);
+    control.setLTableX(kWidth * 3 / 2);
+    control.setLTableY(kHeight * 3 / 2);
+    control.setLStartUp(1);
+    QTemporaryDir folder; // the player's own folder stands in: nothing in a shared one
+    const QString file = folder.filePath(QStringLiteral("Puzzle.SAV"));
+    for (auto _ : state) {
+        control.setSSaveFileName(file);
+        if (control.lSaveRc() != 0) {
+            state.SkipWithError("the save was not written");
+            return;
+        }
+    }
+    state.counters["pieces"] = control.lNumberOfPieces();
+    state.counters["file_KiB"] = double(QFileInfo(file).size()) / 1024;
+    if (control.lNumberOfPieces() < 1800)
+        state.SkipWithError("the die did not cut into about 1999 pieces");
+}
+
+} // namespace
+
+BENCHMARK(SaveWhilePlaying)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();
