@@ -34,6 +34,24 @@ public:
     }
 };
 
+// Cuts die 0 of the library with pictures 1 and 2 on a table half as large
+// again as the puzzle, the die's random choices seeded alike every time.
+inline void StartLibraryPuzzle(puzzle::CQvrPuzleCtrl& control, BenchSite& site, const LibraryHost& host, int32_t width,
+                               int32_t height)
+{
+    control.SetSite(&site);
+    control.SetRandom(MakeSeededDieRandom(11));
+    control.setLSuperHandle(host.contextToken);
+    control.setLMcoHandle(host.libraryToken);
+    control.setLDie(0);
+    control.setLFront(1);
+    control.setLBack(2);
+    control.setLTableColor(0x2108);
+    control.setLTableX(width * 3 / 2);
+    control.setLTableY(height * 3 / 2);
+    control.setLStartUp(1);
+}
+
 // Lifts the piece and puts it down straight at anchor; the control then
 // holds the record it was put down as (Held()).
 inline void PutStraightAt(puzzle::CQvrPuzleCtrl& control, CPiece* piece, Point anchor)

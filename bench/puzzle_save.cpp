@@ -45,17 +45,7 @@ void SaveWhilePlaying(benchmark::State& state)
     bench::LibraryHost host(Library().Path());
     bench::BenchSite site;
     puzzle::CQvrPuzleCtrl control;
-    control.SetSite(&site);
-    control.SetRandom(MakeSeededDieRandom(11));
-    control.setLSuperHandle(host.contextToken);
-    control.setLMcoHandle(host.libraryToken);
-    control.setLDie(0);
-    control.setLFront(1);
-    control.setLBack(2);
-    control.setLTableColor(0x2108);
-    control.setLTableX(kWidth * 3 / 2);
-    control.setLTableY(kHeight * 3 / 2);
-    control.setLStartUp(1);
+    bench::StartLibraryPuzzle(control, site, host, kWidth, kHeight);
     QTemporaryDir folder; // the player's own folder stands in: nothing in a shared one
     const QString file = folder.filePath(QStringLiteral("Puzzle.SAV"));
     for (auto _ : state) {

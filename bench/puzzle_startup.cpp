@@ -246,17 +246,7 @@ const test::TempLibrary& HugeLibrary()
 
 void StartHuge(puzzle::CQvrPuzleCtrl& control, BenchSite& site, const Host& host)
 {
-    control.SetSite(&site);
-    control.SetRandom(MakeSeededDieRandom(11));
-    control.setLSuperHandle(host.contextToken);
-    control.setLMcoHandle(host.libraryToken);
-    control.setLDie(0);
-    control.setLFront(1);
-    control.setLBack(2);
-    control.setLTableColor(0x2108);
-    control.setLTableX(kHugeWidth * 3 / 2);
-    control.setLTableY(kHugeHeight * 3 / 2);
-    control.setLStartUp(1);
+    bench::StartLibraryPuzzle(control, site, host, kHugeWidth, kHugeHeight);
 }
 
 long PeakResidentMiB()
