@@ -20,9 +20,10 @@ if [ ! -f "$build/compile_commands.json" ]; then
   echo "lint: no $build/compile_commands.json; configure a build first (scripts/build.sh)" >&2
   exit 1
 fi
-# The product's own sources; tests, benchmarks and fuzzers are held to the
-# compiler's warnings only.
-mapfile -t sources < <(git ls-files '*.cpp' | grep -E '^(platform|render|diecut|album|puzzle|picwin|module|game|launcher|tools)/')
+# The product's own sources; tests (also a tool's own *Test.cpp beside it),
+# benchmarks and fuzzers are held to the compiler's warnings only.
+mapfile -t sources < <(git ls-files '*.cpp' | grep -E '^(platform|render|diecut|album|puzzle|picwin|module|game|launcher|tools)/' |
+  grep -vE 'Test\.cpp$')
 run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${sources[@]/#/$top/}" >"$build/clang-tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2
   echo "lint: clang-tidy found the faults above (whole output in $build/clang-tidy.log)" >&2
