@@ -386,7 +386,7 @@ QString MakePuzzleFolder()
     const QString root = PuzzlesFolder();
     if (!QDir().mkpath(root))
         return {};
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
     for (int attempt = 0; attempt < kMakeFolderAttempts; ++attempt) {
         const QString name =
             QStringLiteral("%1-%2").arg(stamp).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
