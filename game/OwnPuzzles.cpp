@@ -35,7 +35,7 @@ constexpr int kAllocationLimitMB = 256;
 // was made with.
 constexpr int kTitleLength = 80;
 constexpr int kThumbnailWidth = 80;
-constexpr int kThumbnailAllocationLimitMB = 1;
+constexpr int kLargestThumbnail = 512;
 // A plain side of colour 0 would tell the piece drawer to draw a picture.
 constexpr int32_t kNearBlack555 = 0x0421;
 
@@ -490,9 +490,11 @@ OwnPicture ListedPuzzle(const QString& folder)
     listed.library = folder + QLatin1Char('/') + QLatin1String(kOwnPuzzleFileName);
     listed.album = game::kOwnPictureAlbum;
     QImageReader reader(ThumbnailFileOf(listed.library), "PNG");
-    // A thumbnail is small: anything larger is not one of ours.
-    reader.setAllocationLimit(kThumbnailAllocationLimitMB);
-    QImage thumbnail = reader.read();
+    // A thumbnail is small: anything larger is not one of ours, and is not decoded.
+    const QSize size = reader.size();
+    QImage thumbnail;
+    if (size.isValid() && size.width() <= kLargestThumbnail && size.height() <= kLargestThumbnail)
+        thumbnail = reader.read();
     bool known = false;
     listed.picture = thumbnail.text(kPictureKey).toInt(&known);
     if (!thumbnail.isNull() && known && listed.picture >= 0) {
@@ -675,10 +677,12 @@ QList<OwnPicture> OwnLibraryPictures()
 QString RemoveOwnPicture(const OwnPicture& picture)
 {
     const QString& onTable = game::Module().OwnLibraryOnTable;
-    const QString refusal = QStringLiteral("That picture is on the table. Start another puzzle before you remove it.");
+    const auto refusal = [] {
+        return QStringLiteral("That picture is on the table. Start another puzzle before you remove it.");
+    };
     if (IsPuzzleFile(picture.library)) {
         if (!onTable.isEmpty() && QFileInfo(onTable) == QFileInfo(picture.library))
-            return refusal;
+            return refusal();
         // The whole folder goes: its library, its thumbnail and whatever else the puzzle kept.
         if (!QDir(FolderOf(picture.library)).removeRecursively())
             return QStringLiteral("That puzzle cannot be removed from \"%1\".")
@@ -693,7 +697,7 @@ QString RemoveOwnPicture(const OwnPicture& picture)
         || IsRemoved(pictures[size_t(picture.picture)]))
         return QStringLiteral("That picture is not in your own library.");
     if (IsLegacyLibrary(onTable) && game::Module().OwnPicturesOnTable.contains(picture.picture))
-        return refusal;
+        return refusal();
     // The place stays, empty and without a name: saved puzzles name pictures by their place.
     pictures[size_t(picture.picture)] = EncodedOf(std::string(), { 1, 1 }, { 0 });
     return WriteLibrary(LegacyLibraryFile(), library);
