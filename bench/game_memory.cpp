@@ -3,7 +3,10 @@
 // 24-megapixel photo imported as a Huge (1600 x 1200) puzzle of 1000 pieces
 // (goal: under 150 MB). Prints the figure and the puzzle's pieces; a figure
 // of a process, so a program of its own rather than a Google Benchmark.
-//   bench_game_memory [PIECES [standard|large|huge]]
+// With KEPT, that many small own puzzles are kept before the import: the
+// figure should not grow with them.
+//   bench_game_memory [PIECES [standard|large|huge [KEPT]]]
+#include "OwnPuzzlesKept.h"
 #include "game/FrmPuzzle.h"
 #include "game/OwnPuzzles.h"
 
@@ -81,13 +84,16 @@ int main(int argc, char* argv[])
     qm::game::GameEnvironment env = qm::game::DefaultEnvironment({ QStringLiteral("QmPhoto") });
     env.programPath = QStringLiteral(QM_DIST_DIR);
     env.saveFolder = folder.filePath("data");
+    const int kept = argc > 3 ? std::atoi(argv[3]) : 0;
+    qm::bench::KeepSmallPuzzles(env.saveFolder, kept);
     int result = 1;
     env.firstPuzzleShown = [&](qm::game::FrmPuzzle& window) {
         QTimer::singleShot(0, &window, [&] {
             const QString error = qm::StartOwnPuzzle(window.Session(), choice);
             if (error.isEmpty()) {
-                std::printf("%d pieces on the table; peak RSS %ld KiB (%ld KiB before Qt started)\n",
-                            window.Session().QvrPuzle1().NumberOfPieces(), PeakResidentKiB(), before);
+                std::printf("%d pieces on the table, %d own puzzles kept before; peak RSS %ld KiB (%ld KiB before "
+                            "Qt started)\n",
+                            window.Session().QvrPuzle1().NumberOfPieces(), kept, PeakResidentKiB(), before);
                 result = 0;
             } else {
                 std::fprintf(stderr, "%s\n", qPrintable(error));

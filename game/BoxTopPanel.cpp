@@ -29,9 +29,18 @@ void BoxTopPanel::SetSizes(QSize panelSize, QSize pictureSize)
 
 void BoxTopPanel::PaintSurface(const QRect&) {}
 
+void BoxTopPanel::ShowColour(const QColor& colour)
+{
+    m_plain = colour;
+    update();
+}
+
 void BoxTopPanel::paintEvent(QPaintEvent* event)
 {
-    SurfaceWidget::paintEvent(event);
+    if (m_plain.isValid())
+        QPainter(this).fillRect(rect(), m_plain);
+    else
+        SurfaceWidget::paintEvent(event);
     DrawFrame();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/qt/SurfaceWidget.h"
 
+#include <QColor>
 #include <QCursor>
 #include <QPoint>
 
@@ -21,6 +22,10 @@ public:
     // Shows the panel at panelSize with the album's pictures of pictureSize
     // drawn into it; larger pictures are shown whole, scaled to the panel.
     void SetSizes(QSize panelSize, QSize pictureSize);
+    // Shows a plain colour in place of the drawn picture; an invalid colour
+    // shows the picture again.
+    void ShowColour(const QColor& colour);
+    QColor ShownColour() const { return m_plain; }
 
 signals:
     void pressed();
@@ -45,6 +50,7 @@ private:
     bool m_dragging = false;
     QCursor m_normalCursor;
     QCursor m_dragCursor;
+    QColor m_plain;
 };
 
 // The table's bounds W x H for a main window whose client area is inner, on this screen.

@@ -55,7 +55,7 @@ PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
     surroundings.playWave = [](const QString& wave, bool wait) {
         PlayWave(wave, wait ? WaveMode::Wait : WaveMode::Async);
     };
-    surroundings.checkOwnLibrary = [] { return CheckOwnLibrary(); };
+    surroundings.checkOwnLibrary = [](const QString& library) { return CheckOwnLibrary(library); };
     surroundings.savedLibraryName = [](const QString& saveFile) { return savefile::SavedLibraryName(saveFile); };
     surroundings.tableHeld = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
     surroundings.writeSettings = [this] { return SaveParameters(*this); };

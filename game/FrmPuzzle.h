@@ -270,6 +270,8 @@ private:
     void BoxTopDragged(QPoint moveBy);
     void BoxTopReleased(bool rightButton);
     QSize BoxTopPictureSize() const;
+    // The album control, album and picture the box top shows now, or an own side's plain colour.
+    PuzzleSession::BoxTopSource BoxTopSource(int32_t bundledAlbum) const;
 
     GameEnvironment m_env;
     PuzzleSession m_session;

@@ -6,6 +6,7 @@
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
 #include "game/session/BoxTop.h"
+#include "game/session/Colours.h"
 
 #include <QAction>
 #include <QTimer>
@@ -19,16 +20,28 @@ constexpr QSize kZoomedFallback(414, 311);
 
 } // namespace
 
+PuzzleSession::BoxTopSource FrmPuzzle::BoxTopSource(int32_t bundledAlbum) const
+{
+    PuzzleSession::BoxTopSource source = m_session.BoxTopSourceOf(m_boxTopSide, bundledAlbum);
+    if (!source.own)
+        source.picture = m_boxTopPicture;
+    return source;
+}
+
 QSize FrmPuzzle::BoxTopPictureSize() const
 {
-    // The size of the zoomed album's picture, asked of the album control
-    // without disturbing its current album and picture.
+    // The size of the zoomed album's picture (an own puzzle's picture has
+    // one size), asked of the album control without disturbing its current
+    // album and picture.
     try {
-        const SuperControl& albums = m_session.Super1();
+        const PuzzleSession::BoxTopSource source = BoxTopSource(BoxTopAlbum(true, Module().HighColour));
+        if (!source.albums || !*source.albums)
+            return kZoomedFallback - QSize(2, 2);
+        const SuperControl& albums = *source.albums;
         const int32_t album = albums.AlbumIndex();
         const int32_t picture = albums.PictureIndex();
-        albums.SetAlbumIndex(BoxTopAlbum(true, Module().HighColour));
-        albums.SetPictureIndex(m_boxTopPicture);
+        albums.SetAlbumIndex(source.album);
+        albums.SetPictureIndex(source.picture);
         const QSize size(albums.PictureXsize(), albums.PictureYsize());
         albums.SetAlbumIndex(album);
         albums.SetPictureIndex(picture);
@@ -49,7 +62,9 @@ void FrmPuzzle::BoxTopZoomIn()
 
 void FrmPuzzle::BoxTopZoomOut()
 {
-    m_picBoxTop->SetSizes(kSmallBoxTop, kSmallBoxTop - QSize(2, 2));
+    // An own puzzle has no small box-top picture: its own is scaled down.
+    const bool own = m_session.OwnPuzzleOnTable();
+    m_picBoxTop->SetSizes(kSmallBoxTop, own ? BoxTopPictureSize() : kSmallBoxTop - QSize(2, 2));
     m_boxTopAlbum = BoxTopAlbum(false, Module().HighColour);
 }
 
@@ -107,11 +122,17 @@ void FrmPuzzle::ZoomBoxTopClick()
 
 void FrmPuzzle::PaintBoxTop()
 {
-    const SuperControl& albums = m_session.Super1();
-    if (!albums)
+    const PuzzleSession::BoxTopSource source = BoxTopSource(m_boxTopAlbum);
+    if (!source.albums) {
+        // An own side of plain colour.
+        const int32_t rgb = Five55toRGB(source.colour555);
+        m_picBoxTop->ShowColour(QColor(rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF));
         return;
-    const int32_t album = AlbumForDisplay(m_boxTopAlbum, Module().HighColour);
-    albums.PictureToWindow(album, m_boxTopPicture, m_picBoxTop->Handle());
+    }
+    if (!*source.albums)
+        return;
+    m_picBoxTop->ShowColour(QColor());
+    source.albums->PictureToWindow(source.album, source.picture, m_picBoxTop->Handle());
     m_picBoxTop->update();
 }
 

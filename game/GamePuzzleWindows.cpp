@@ -108,8 +108,8 @@ private:
     {
         if (!m_select) {
             m_select = new frmSelectImage(session.Super1(), session.QvrPuzle1(), m_factory, OptionsWindow(), m_main);
-            m_select->SetOwnLibrary({ OwnLibraryPictures, RemoveOwnPicture, [&session](int32_t album, int32_t picture) {
-                                         return StartOwnPicturePuzzle(session, album, picture);
+            m_select->SetOwnLibrary({ OwnLibraryPictures, RemoveOwnPicture, [&session](const OwnPicture& picture) {
+                                         return StartOwnPicturePuzzle(session, picture);
                                      } });
         }
         return *m_select;

@@ -1,6 +1,7 @@
 #include "game/OwnPuzzles.h"
 
 #include "game/QmUtilities.h"
+#include "game/session/Colours.h"
 #include "game/session/ModuleState.h"
 #include "game/session/PuzzleSession.h"
 #include "module/OwnLibrary.h"
@@ -8,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "render/McoWriter.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,8 +35,13 @@ constexpr int kAllocationLimitMB = 256;
 // was made with.
 constexpr int kTitleLength = 80;
 constexpr int kThumbnailWidth = 80;
+constexpr int kLargestThumbnail = 512;
 // A plain side of colour 0 would tell the piece drawer to draw a picture.
 constexpr int32_t kNearBlack555 = 0x0421;
+
+// A bundled picture's title and the note of a back, in a picture's name.
+constexpr QLatin1String kBundledTitle("Quiltmark picture");
+constexpr QLatin1String kBackRole("Back");
 
 const QString& Separator()
 {
@@ -146,7 +153,7 @@ PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
             return prepared;
         }
         prepared.picture = CroppedToPuzzle(image, image.size(), side.crop, puzzle);
-        prepared.title = QStringLiteral("Quiltmark picture");
+        prepared.title = kBundledTitle;
         return prepared;
     }
     case PhotoSide::Kind::File:
@@ -162,9 +169,13 @@ PreparedSide PrepareSide(const PhotoSide& side, QSize puzzle)
     return prepared;
 }
 
-// --- The player's library on disk ---------------------------------------------------
+// --- The player's libraries on disk -------------------------------------------------
+// Every own puzzle is a folder of its own: its library (front, back, dies)
+// and a thumbnail that carries its title. The single library of earlier
+// versions is still read where it is, and only ever written when one of its
+// own pictures is played again or removed.
 
-QString LibraryFile()
+QString LegacyLibraryFile()
 {
     QString& file = game::Module().OwnLibraryFile;
     if (file.isEmpty())
@@ -172,6 +183,15 @@ QString LibraryFile()
             + QString::fromLatin1(game::kOwnLibraryName);
     return file;
 }
+
+QString PuzzlesFolder() { return OwnPuzzlesFolder(LegacyLibraryFile()); }
+
+bool IsLegacyLibrary(const QString& file)
+{
+    return !file.isEmpty() && QFileInfo(file) == QFileInfo(LegacyLibraryFile());
+}
+
+bool IsPuzzleFile(const QString& file) { return IsOwnPuzzleFile(file, PuzzlesFolder()); }
 
 struct OwnLibrary {
     std::vector<mco::EncodedAlbum> albums;
@@ -193,31 +213,21 @@ mco::EncodedAlbum EmptyAlbum(const char* name)
     return album;
 }
 
-// Reads the player's library whole. A damaged one is moved aside (the player
-// is told once) and an empty one takes its place.
-OwnLibrary ReadOwnLibrary()
+OwnLibrary EmptyLibrary()
 {
     OwnLibrary library;
     library.albums = { EmptyAlbum("Own Photos"), EmptyAlbum("Own Dies") };
-    const QString file = LibraryFile();
-    if (!QFileInfo::exists(file))
-        return library;
-    // Something else at the library's name is neither read nor moved: the
-    // player is told, and nothing of it is written over.
-    if (const QString refusal = game::SpecialFileRefusal(file); !refusal.isEmpty()) {
-        Warn(refusal);
-        return library;
-    }
+    return library;
+}
+
+// Reads an own library whole into `library`; the reason when it cannot be read.
+QString ReadLibraryInto(const QString& file, OwnLibrary& library)
+{
     ownlib::LibraryContents contents = ownlib::ReadLibrary(file);
-    if (!contents.error.isEmpty() || contents.albums.size() != library.albums.size()) {
-        const QString aside = file + QStringLiteral(".damaged-")
-            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-        QFile::rename(file, aside);
-        Warn(QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
-                            "and a new one started.")
-                 .arg(contents.error.isEmpty() ? QStringLiteral("it has the wrong albums") : contents.error, aside));
-        return library;
-    }
+    if (!contents.error.isEmpty())
+        return contents.error;
+    if (contents.albums.size() != library.albums.size())
+        return QStringLiteral("it has the wrong albums");
     for (size_t a = 0; a < contents.albums.size(); ++a) {
         ownlib::LibraryContents::Album& album = contents.albums[a];
         for (qsizetype p = 0; p < album.pictureNames.size(); ++p) {
@@ -229,15 +239,40 @@ OwnLibrary ReadOwnLibrary()
             library.albums[a].pictures.push_back(std::move(picture));
         }
     }
-    return library;
+    return {};
 }
 
-// Writes the library whole beside the old one, reads it back, and only then
-// puts it in the old one's place: a full disk or a crash leaves the old file.
-QString WriteOwnLibrary(const OwnLibrary& library)
+// Reads the earlier versions' library whole. A damaged one is moved aside
+// (the player is told once) and an empty one takes its place.
+OwnLibrary ReadLegacyLibrary()
 {
-    const QString file = LibraryFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    OwnLibrary library = EmptyLibrary();
+    const QString file = LegacyLibraryFile();
+    if (!QFileInfo::exists(file))
+        return library;
+    // Something else at the library's name is neither read nor moved: the
+    // player is told, and nothing of it is written over.
+    if (const QString refusal = game::SpecialFileRefusal(file); !refusal.isEmpty()) {
+        Warn(refusal);
+        return library;
+    }
+    OwnLibrary read = EmptyLibrary();
+    if (const QString error = ReadLibraryInto(file, read); !error.isEmpty()) {
+        const QString aside = file + QStringLiteral(".damaged-")
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        QFile::rename(file, aside);
+        Warn(QStringLiteral("Your own picture library could not be read (%1). It has been moved to \"%2\" "
+                            "and a new one started.")
+                 .arg(error, aside));
+        return library;
+    }
+    return read;
+}
+
+// Writes a library whole beside the old one, reads it back, and only then
+// puts it in the old one's place: a full disk or a crash leaves the old file.
+QString WriteLibrary(const QString& file, const OwnLibrary& library)
+{
     std::vector<uint8_t> bytes;
     try {
         bytes = mco::AssembleLibrary(library.albums).bytes;
@@ -278,6 +313,8 @@ QString FieldValue(const QString& name, const QString& key)
             return field.mid(key.size() + 1);
     return {};
 }
+
+QString TitleOf(const std::string& name) { return QString::fromStdString(name).split(Separator()).value(0); }
 
 bool IsRemoved(const mco::EncodedPicture& picture) { return picture.name.empty(); }
 
@@ -323,15 +360,209 @@ QString StoreDie(OwnLibrary& library, int pieces, QSize size, game::OwnPuzzleSet
     return {};
 }
 
-// Writes the library and puts the puzzle on the table.
-QString WriteAndStart(game::PuzzleSession& session, const OwnLibrary& library, game::OwnPuzzleSetup setup)
+// Writes a library and puts the puzzle on the table.
+QString WriteAndStart(game::PuzzleSession& session, const QString& file, const OwnLibrary& library,
+                      game::OwnPuzzleSetup setup)
 {
-    if (QString error = WriteOwnLibrary(library); !error.isEmpty())
+    if (QString error = WriteLibrary(file, library); !error.isEmpty())
         return error;
-    setup.library = LibraryFile();
+    setup.library = file;
     if (!session.StartOwnPuzzle(setup))
         return QStringLiteral("The puzzle could not be put on the table.");
     return {};
+}
+
+// --- One own puzzle's folder ----------------------------------------------------------
+
+// The keys of the thumbnail's text: the title and the picture "Select Puzzle..." starts.
+constexpr QLatin1String kTitleKey("Title");
+constexpr QLatin1String kPictureKey("Picture");
+constexpr int kMakeFolderAttempts = 16;
+
+// A new folder for one own puzzle, named by the time of its import (so the
+// list keeps the order of the imports) and a random part; empty on failure.
+QString MakePuzzleFolder()
+{
+    const QString root = PuzzlesFolder();
+    if (!QDir().mkpath(root))
+        return {};
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"));
+    for (int attempt = 0; attempt < kMakeFolderAttempts; ++attempt) {
+        const QString name =
+            QStringLiteral("%1-%2").arg(stamp).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        // mkdir fails on a name that is taken: another puzzle's folder is never shared.
+        if (QDir(root).mkdir(name))
+            return root + QLatin1Char('/') + name;
+    }
+    return {};
+}
+
+QString FolderOf(const QString& puzzleFile) { return QFileInfo(puzzleFile).absolutePath(); }
+
+QString ThumbnailFileOf(const QString& puzzleFile)
+{
+    return FolderOf(puzzleFile) + QLatin1Char('/') + QLatin1String(kOwnThumbnailFileName);
+}
+
+QImage ThumbnailOf(const QImage& picture) { return picture.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation); }
+
+QImage PlainThumbnail(int32_t colour555)
+{
+    QImage image(kThumbnailWidth, kThumbnailWidth * 3 / 4, QImage::Format_RGB32);
+    const int32_t rgb = game::Five55toRGB(colour555);
+    image.fill(QColor(rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF));
+    return image;
+}
+
+// Writes the thumbnail, with the title and the picture to start, once; a
+// thumbnail that cannot be written is made again from the puzzle when it is listed.
+void WriteThumbnail(const QString& puzzleFile, QImage thumbnail, const QString& title, int32_t picture)
+{
+    thumbnail.setText(kTitleKey, title);
+    thumbnail.setText(kPictureKey, QString::number(picture));
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !thumbnail.save(&buffer, "PNG"))
+        return;
+    files::WriteWholeFile(QFile::encodeName(ThumbnailFileOf(puzzleFile)).toStdString(),
+                          std::string_view(png.constData(), size_t(png.size())));
+}
+
+// The picture "Select Puzzle..." starts a puzzle of: the front, else a picture of the back.
+int32_t ListedPicture(const game::OwnPuzzleSetup& setup)
+{
+    return setup.frontPicture >= 0 ? setup.frontPicture : setup.backPicture;
+}
+
+// Writes a new own puzzle into a folder of its own and puts it on the table;
+// on failure nothing of it stays on disk.
+QString CreateAndStart(game::PuzzleSession& session, const OwnLibrary& library, const game::OwnPuzzleSetup& setup,
+                       const PreparedSide& front, const PreparedSide& back)
+{
+    const QString folder = MakePuzzleFolder();
+    if (folder.isEmpty())
+        return QStringLiteral("Your own puzzle cannot be written: no folder can be made in \"%1\".")
+            .arg(QDir::toNativeSeparators(PuzzlesFolder()));
+    const QString file = folder + QLatin1Char('/') + QLatin1String(kOwnPuzzleFileName);
+    if (QString error = WriteLibrary(file, library); !error.isEmpty()) {
+        QDir(folder).removeRecursively();
+        return error;
+    }
+    const PreparedSide& shown = front.plain && !back.plain ? back : front;
+    WriteThumbnail(file, shown.plain ? PlainThumbnail(shown.colour) : ThumbnailOf(shown.picture), shown.title,
+                   ListedPicture(setup));
+    game::OwnPuzzleSetup started = setup;
+    started.library = file;
+    if (!session.StartOwnPuzzle(started)) {
+        QDir(folder).removeRecursively();
+        return QStringLiteral("The puzzle could not be put on the table.");
+    }
+    return {};
+}
+
+// A thumbnail that cannot be read is made again from its puzzle's library.
+bool RepairThumbnail(OwnPicture& listed)
+{
+    OwnLibrary library = EmptyLibrary();
+    if (!ReadLibraryInto(listed.library, library).isEmpty())
+        return false;
+    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    // The front is stored after its back: the last picture of a new puzzle.
+    for (size_t i = pictures.size(); i-- > 0;) {
+        if (IsRemoved(pictures[i]))
+            continue;
+        const QImage image = ownlib::LibraryPicture(listed.library, game::kOwnPictureAlbum, int32_t(i));
+        if (image.isNull())
+            return false;
+        listed.picture = int32_t(i);
+        listed.title = TitleOf(pictures[i].name);
+        listed.thumbnail = ThumbnailOf(image);
+        WriteThumbnail(listed.library, listed.thumbnail, listed.title, listed.picture);
+        return true;
+    }
+    return false;
+}
+
+// One own puzzle as "Select Puzzle..." lists it: from its thumbnail alone.
+OwnPicture ListedPuzzle(const QString& folder)
+{
+    OwnPicture listed;
+    listed.library = folder + QLatin1Char('/') + QLatin1String(kOwnPuzzleFileName);
+    listed.album = game::kOwnPictureAlbum;
+    QImageReader reader(ThumbnailFileOf(listed.library), "PNG");
+    // A thumbnail is small: anything larger is not one of ours, and is not decoded.
+    const QSize size = reader.size();
+    QImage thumbnail;
+    if (size.isValid() && size.width() <= kLargestThumbnail && size.height() <= kLargestThumbnail)
+        thumbnail = reader.read();
+    bool known = false;
+    listed.picture = thumbnail.text(kPictureKey).toInt(&known);
+    if (!thumbnail.isNull() && known && listed.picture >= 0) {
+        listed.title = thumbnail.text(kTitleKey).left(kTitleLength);
+        listed.thumbnail = std::move(thumbnail);
+        return listed;
+    }
+    if (!RepairThumbnail(listed)) {
+        listed.picture = -1;
+        listed.title = QStringLiteral("Damaged puzzle");
+        listed.thumbnail = QImage();
+    }
+    return listed;
+}
+
+QList<OwnPicture> LegacyPictures()
+{
+    QList<OwnPicture> list;
+    if (!QFileInfo::exists(LegacyLibraryFile()))
+        return list;
+    const OwnLibrary library = ReadLegacyLibrary();
+    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (IsRemoved(pictures[i]))
+            continue;
+        const QString name = QString::fromStdString(pictures[i].name);
+        // A bundled back was copied in with every puzzle: its front is listed instead.
+        if (name.startsWith(kBundledTitle + Separator()) && name.split(Separator()).value(4) == kBackRole)
+            continue;
+        OwnPicture picture;
+        picture.library = LegacyLibraryFile();
+        picture.album = game::kOwnPictureAlbum;
+        picture.picture = int(i);
+        picture.title = TitleOf(pictures[i].name);
+        const QImage image = ownlib::LibraryPicture(picture.library, picture.album, picture.picture);
+        if (!image.isNull())
+            picture.thumbnail = ThumbnailOf(image);
+        list.append(picture);
+    }
+    return list;
+}
+
+// Starts a puzzle of `picture` in `library` (read from `file`) with a new die of the current level.
+QString StartFromLibrary(PuzzleSession& session, const QString& file, OwnLibrary& library, int32_t picture)
+{
+    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    if (picture < 0 || size_t(picture) >= pictures.size() || IsRemoved(pictures[size_t(picture)]))
+        return QStringLiteral("That picture is not in your own library.");
+    const QString name = QString::fromStdString(pictures[size_t(picture)].name);
+    const QImage image = ownlib::LibraryPicture(file, game::kOwnPictureAlbum, picture);
+    if (image.isNull())
+        return QStringLiteral("That picture of your own library cannot be read.");
+    game::OwnPuzzleSetup setup;
+    setup.size = image.size();
+    setup.frontPicture = picture;
+    bool known = false;
+    const int32_t back = FieldValue(name, QStringLiteral("back")).toInt(&known);
+    if (known && back >= 0 && back != picture && size_t(back) < pictures.size() && !IsRemoved(pictures[size_t(back)])) {
+        setup.backPicture = back;
+    } else {
+        const int32_t colour = FieldValue(name, QStringLiteral("backcolour")).toInt();
+        setup.backColour = colour != 0 ? colour : Colour555(QColor(Qt::gray));
+    }
+    bool counted = false;
+    const int pieces = FieldValue(name, QStringLiteral("pieces")).toInt(&counted);
+    if (QString error = StoreDie(library, counted ? pieces : 100, setup.size, setup); !error.isEmpty())
+        return error;
+    return WriteAndStart(session, file, library, setup);
 }
 
 } // namespace
@@ -396,10 +627,11 @@ QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
     const PreparedSide back = PrepareSide(choice.back, size);
     if (!back.error.isEmpty())
         return back.error;
-    OwnLibrary library = ReadOwnLibrary();
+    // A new puzzle's library holds its own pictures alone: no other puzzle's is read or written.
+    OwnLibrary library = EmptyLibrary();
     game::OwnPuzzleSetup setup;
     setup.size = size;
-    const StoredSide storedBack = StoreSide(library, back, size, QStringLiteral("Back"));
+    const StoredSide storedBack = StoreSide(library, back, size, kBackRole);
     // The front remembers its back and its pieces, for "Select Puzzle...".
     const StoredSide storedFront = StoreSide(library, front, size, QStringLiteral("Front"),
                                              { QStringLiteral("back=%1").arg(storedBack.picture),
@@ -411,77 +643,82 @@ QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
     setup.backColour = storedBack.colour;
     if (QString error = StoreDie(library, choice.pieces, size, setup); !error.isEmpty())
         return error;
-    return WriteAndStart(session, library, setup);
+    return CreateAndStart(session, library, setup, front, back);
 }
 
-bool CheckOwnLibrary()
+bool CheckOwnLibrary(const QString& library)
 {
-    ReadOwnLibrary();
-    return QFileInfo(LibraryFile()).isFile();
+    if (IsPuzzleFile(library)) {
+        // One puzzle's library: read whole, it is small. A damaged one stays
+        // where it is for the player to remove; no other puzzle is touched.
+        OwnLibrary read = EmptyLibrary();
+        return ReadLibraryInto(library, read).isEmpty();
+    }
+    if (!IsLegacyLibrary(library))
+        return false;
+    ReadLegacyLibrary();
+    return QFileInfo(LegacyLibraryFile()).isFile();
 }
 
 QList<OwnPicture> OwnLibraryPictures()
 {
-    QList<OwnPicture> list;
-    const OwnLibrary library = ReadOwnLibrary();
-    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
-    for (size_t i = 0; i < pictures.size(); ++i) {
-        if (IsRemoved(pictures[i]))
-            continue;
-        OwnPicture picture;
-        picture.album = game::kOwnPictureAlbum;
-        picture.picture = int(i);
-        picture.title = QString::fromStdString(pictures[i].name).split(Separator()).value(0);
-        const QImage image = ownlib::LibraryPicture(LibraryFile(), picture.album, picture.picture);
-        if (!image.isNull())
-            picture.thumbnail = image.scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
-        list.append(picture);
+    QList<OwnPicture> list = LegacyPictures();
+    const QDir root(PuzzlesFolder());
+    const QStringList folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QString& name : folders) {
+        const QString folder = root.filePath(name);
+        // A folder without its library is no puzzle (nor one of ours).
+        if (QFileInfo(folder + QLatin1Char('/') + QLatin1String(kOwnPuzzleFileName)).isFile())
+            list.append(ListedPuzzle(folder));
     }
     return list;
 }
 
-QString RemoveOwnPicture(int album, int picture)
+QString RemoveOwnPicture(const OwnPicture& picture)
 {
-    OwnLibrary library = ReadOwnLibrary();
-    if (album != game::kOwnPictureAlbum || picture < 0
-        || size_t(picture) >= library.albums[size_t(album)].pictures.size()
-        || IsRemoved(library.albums[size_t(album)].pictures[size_t(picture)]))
-        return QStringLiteral("That picture is not in your own library.");
-    const QList<int32_t>& onTable = game::Module().OwnPicturesOnTable;
-    if (onTable.contains(picture))
+    const QString& onTable = game::Module().OwnLibraryOnTable;
+    const auto refusal = [] {
         return QStringLiteral("That picture is on the table. Start another puzzle before you remove it.");
+    };
+    if (IsPuzzleFile(picture.library)) {
+        if (!onTable.isEmpty() && QFileInfo(onTable) == QFileInfo(picture.library))
+            return refusal();
+        // The whole folder goes: its library, its thumbnail and whatever else the puzzle kept.
+        if (!QDir(FolderOf(picture.library)).removeRecursively())
+            return QStringLiteral("That puzzle cannot be removed from \"%1\".")
+                .arg(QDir::toNativeSeparators(FolderOf(picture.library)));
+        return {};
+    }
+    if (!IsLegacyLibrary(picture.library))
+        return QStringLiteral("That picture is not in your own library.");
+    OwnLibrary library = ReadLegacyLibrary();
+    auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
+    if (picture.album != game::kOwnPictureAlbum || picture.picture < 0 || size_t(picture.picture) >= pictures.size()
+        || IsRemoved(pictures[size_t(picture.picture)]))
+        return QStringLiteral("That picture is not in your own library.");
+    if (IsLegacyLibrary(onTable) && game::Module().OwnPicturesOnTable.contains(picture.picture))
+        return refusal();
     // The place stays, empty and without a name: saved puzzles name pictures by their place.
-    library.albums[size_t(album)].pictures[size_t(picture)] = EncodedOf(std::string(), { 1, 1 }, { 0 });
-    return WriteOwnLibrary(library);
+    pictures[size_t(picture.picture)] = EncodedOf(std::string(), { 1, 1 }, { 0 });
+    return WriteLibrary(LegacyLibraryFile(), library);
 }
 
-QString StartOwnPicturePuzzle(PuzzleSession& session, int album, int picture)
+QString StartOwnPicturePuzzle(PuzzleSession& session, const OwnPicture& picture)
 {
-    OwnLibrary library = ReadOwnLibrary();
-    const auto& pictures = library.albums[game::kOwnPictureAlbum].pictures;
-    if (album != game::kOwnPictureAlbum || picture < 0 || size_t(picture) >= pictures.size()
-        || IsRemoved(pictures[size_t(picture)]))
+    if (picture.album != game::kOwnPictureAlbum)
         return QStringLiteral("That picture is not in your own library.");
-    const QString name = QString::fromStdString(pictures[size_t(picture)].name);
-    const QImage image = ownlib::LibraryPicture(LibraryFile(), album, picture);
-    if (image.isNull())
-        return QStringLiteral("That picture of your own library cannot be read.");
-    game::OwnPuzzleSetup setup;
-    setup.size = image.size();
-    setup.frontPicture = picture;
-    bool known = false;
-    const int32_t back = FieldValue(name, QStringLiteral("back")).toInt(&known);
-    if (known && back >= 0 && size_t(back) < pictures.size() && !IsRemoved(pictures[size_t(back)])) {
-        setup.backPicture = back;
-    } else {
-        const int32_t colour = FieldValue(name, QStringLiteral("backcolour")).toInt();
-        setup.backColour = colour != 0 ? colour : Colour555(QColor(Qt::gray));
+    if (IsLegacyLibrary(picture.library)) {
+        OwnLibrary library = ReadLegacyLibrary();
+        return StartFromLibrary(session, LegacyLibraryFile(), library, picture.picture);
     }
-    bool counted = false;
-    const int pieces = FieldValue(name, QStringLiteral("pieces")).toInt(&counted);
-    if (QString error = StoreDie(library, counted ? pieces : 100, setup.size, setup); !error.isEmpty())
-        return error;
-    return WriteAndStart(session, library, setup);
+    if (!IsPuzzleFile(picture.library))
+        return QStringLiteral("That picture is not in your own library.");
+    // Only this puzzle's library is read, and written again with its new die.
+    OwnLibrary library = EmptyLibrary();
+    if (const QString error = ReadLibraryInto(picture.library, library); !error.isEmpty())
+        return QStringLiteral("That puzzle of your own cannot be read (%1): \"%2\"")
+            .arg(error, QDir::toNativeSeparators(picture.library));
+    return StartFromLibrary(session, picture.library, library, picture.picture);
 }
 
 } // namespace qm

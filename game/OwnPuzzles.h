@@ -1,5 +1,5 @@
 // The player's own puzzles: photos read from files, cut by a die generated on
-// the spot and kept in the player's own picture library.
+// the spot and kept in a folder of the player's for each puzzle.
 #pragma once
 #include "game/session/OwnPuzzleRules.h"
 
@@ -51,26 +51,32 @@ LoadedPhoto LoadPhoto(const QString& file, QSize puzzle = {}, const QRect& crop 
 QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize puzzle);
 
 // Imports both sides, generates and cuts the die (level's cutting style, seeded), writes
-// them into the player's own library atomically and puts the puzzle on the table.
-// Returns an empty string on success, else the message for the player; on failure the
-// game goes on with what it had and nothing half-written stays on disk.
+// them into a new folder of the player's own puzzles (its library and its thumbnail) and
+// puts the puzzle on the table. No other own puzzle is read or written. Returns an empty
+// string on success, else the message for the player; on failure the game goes on with
+// what it had and nothing half-written stays on disk.
 QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice);
 
-// The player's own library, for "Select Puzzle...".
+// A picture of the player's own puzzles, for "Select Puzzle...".
 struct OwnPicture {
-    int album = -1, picture = -1; // in the player's library
+    QString library;              // one own puzzle's library, or the earlier versions' single one
+    int album = -1, picture = -1; // in that library; picture -1: its puzzle cannot be read
     QString title;
     QImage thumbnail;
 };
+// The pictures of the earlier versions' library, then one per own puzzle in the order of
+// their imports, each read from its thumbnail alone.
 QList<OwnPicture> OwnLibraryPictures();
-// Removes one picture from the player's library (written atomically); empty string = done.
-QString RemoveOwnPicture(int album, int picture);
-// Starts a puzzle from a picture of the player's library (front = that picture, back and
-// pieces as the current level / the picture's stored choice); empty string = done.
-QString StartOwnPicturePuzzle(PuzzleSession& session, int album, int picture);
+// Removes an own puzzle's folder, or a picture of the earlier versions' library (written
+// atomically); refused while it is on the table. Empty string = done.
+QString RemoveOwnPicture(const OwnPicture& picture);
+// Starts a puzzle from an own picture (front = that picture, back and pieces as the
+// picture's stored choice, a new die of the current level added to its library); empty
+// string = done.
+QString StartOwnPicturePuzzle(PuzzleSession& session, const OwnPicture& picture);
 
-// Reads the player's own library whole: false when there is none, or when it
-// was damaged (the player is told once, the file is moved aside as
-// "<name>.damaged-<time>" and the next puzzle starts a new one).
-bool CheckOwnLibrary();
+// Whether an own library can be read whole: one own puzzle's (a damaged one is left as
+// it is), or the earlier versions' single one (false when there is none, or when it was
+// damaged: the player is told once, the file is moved aside as "<name>.damaged-<time>").
+bool CheckOwnLibrary(const QString& library);
 } // namespace qm

@@ -542,7 +542,7 @@ void frmSelectImage::cmdOwnPlay_Click()
     QString problem;
     {
         BusyPointer busy;
-        problem = m_own.start(chosen->album, chosen->picture);
+        problem = m_own.start(*chosen);
     }
     if (!problem.isEmpty()) {
         ShowWarning(problem);
@@ -570,7 +570,7 @@ void frmSelectImage::cmdOwnRemove_Click()
     question.defaultAnswer = MessageAnswer::No;
     if (ShowMessageBox(question) != MessageAnswer::Yes)
         return;
-    const QString problem = m_own.remove(chosen->album, chosen->picture);
+    const QString problem = m_own.remove(*chosen);
     if (!problem.isEmpty())
         ShowWarning(problem);
     FillOwnPictures();

@@ -53,8 +53,8 @@ struct PictureWindowFactory {
 struct OwnLibraryAccess {
     std::function<QList<OwnPicture>()> pictures;
     // Both answer an empty string when done, else the message for the player.
-    std::function<QString(int32_t album, int32_t picture)> remove;
-    std::function<QString(int32_t album, int32_t picture)> start;
+    std::function<QString(const OwnPicture& picture)> remove;
+    std::function<QString(const OwnPicture& picture)> start;
 };
 
 // A panel holding one button that draws a rectangle around it: in the

@@ -122,9 +122,15 @@ SaveHeader ReadSaveHeader(std::istream& in)
 QString LibraryNameToSave(const QString& saveFile, const QString& library)
 {
     const QFileInfo info(library);
-    if (library.isEmpty() || info.isRelative() || info.absolutePath() != FolderOf(saveFile))
+    if (library.isEmpty() || info.isRelative())
         return library;
-    return info.fileName();
+    // A library in the save's folder or in a folder below it (an own
+    // puzzle's) is named from there: a moved data folder keeps its puzzle.
+    const QString folder = QDir::cleanPath(FolderOf(saveFile));
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    if (!path.startsWith(folder + QLatin1Char('/')))
+        return library;
+    return QDir(folder).relativeFilePath(path);
 }
 
 QString LibraryNameRestored(const QString& saveFile, const QString& saved)

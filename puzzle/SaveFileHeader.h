@@ -4,8 +4,9 @@
 //
 //   This is a puzzle save file.\n\r\x1a,"front.bmp",0,2,0,"back.bmp",...,"lib.mco"
 //
-// The library name is written relative (the bare file name) when the library
-// lies in the save file's folder, so a save keeps its puzzle when the
+// The library name is written relative (the bare file name, or the path from
+// the save's folder) when the library lies in the save file's folder or below
+// it, so a save keeps its puzzle when the
 // player's data folder is moved, renamed or restored from a backup; a
 // relative name is read against the save file's folder, an absolute one (as
 // older saves wrote them all) as it is.
@@ -66,8 +67,8 @@ struct SaveHeader {
 // A complete header leaves the stream just past the library's closing quote.
 SaveHeader ReadSaveHeader(std::istream& in);
 
-// The library name as a save file in `saveFile` keeps it: the bare file name
-// when the library lies in the save file's folder, otherwise as given.
+// The library name as a save file in `saveFile` keeps it: relative to the
+// save file's folder when the library lies in it or below it, otherwise as given.
 QString LibraryNameToSave(const QString& saveFile, const QString& library);
 // A library name read from `saveFile`: a relative one is taken from the save
 // file's folder.

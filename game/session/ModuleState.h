@@ -30,6 +30,7 @@ struct ModuleState {
     QString LibraryFile;               // full path of the picture library
     QString OwnLibraryFile;            // full path of the player's own picture library
     QList<int32_t> OwnPicturesOnTable; // pictures of the own library the puzzle on the table shows
+    QString OwnLibraryOnTable;         // full path of that own library; empty for a bundled puzzle
     uint32_t SplashWindow = 0;         // the start-up program's splash; 0 once told to close
     QString WindowsFolder;             // the user's pictures folder (wallpaper)
     QString TempFolder;

@@ -130,6 +130,8 @@ public:
     void SetDieRotate(int32_t rotation) const { m_control.Set(lDieRotate, rotation); }
 
     // Plain sides: 5-5-5 colours drawn instead of the pictures (0 = the picture).
+    int32_t FrontColor() const { return m_control.Long(lFrontColor); }
+    int32_t BackColor() const { return m_control.Long(lBackColor); }
     void SetFrontColor(int32_t colour555) const { m_control.Set(lFrontColor, colour555); }
     void SetBackColor(int32_t colour555) const { m_control.Set(lBackColor, colour555); }
 

@@ -4,6 +4,7 @@
 #include "game/session/BoxTop.h"
 #include "game/session/Colours.h"
 #include "game/session/ModuleState.h"
+#include "game/session/OwnPuzzleRules.h"
 #include "game/session/StringsAndNumbers.h"
 #include "platform/BuildProgress.h"
 #include "platform/MessageBox.h"
@@ -50,12 +51,21 @@ QString WithSlash(QString folder)
     return folder;
 }
 
-// A relative name is one a save file in the save folder keeps for the
-// library beside it.
+// The full name of a library a save file in the save folder names: a
+// relative name is one beside the save or in a folder below it.
+QString ResolvedLibrary(const QString& file, const QString& saveFolder)
+{
+    return file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(QDir(saveFolder), file).absoluteFilePath());
+}
+
+// One own puzzle's library, or the single library of earlier versions.
 bool IsOwnLibrary(const QString& file, const QString& saveFolder)
 {
     const QString own = Module().OwnLibraryFile;
-    return !file.isEmpty() && !own.isEmpty() && QFileInfo(QDir(saveFolder), file) == QFileInfo(own);
+    if (file.isEmpty() || own.isEmpty())
+        return false;
+    const QString resolved = ResolvedLibrary(file, saveFolder);
+    return QFileInfo(resolved) == QFileInfo(own) || IsOwnPuzzleFile(resolved, OwnPuzzlesFolder(own));
 }
 
 } // namespace
@@ -323,7 +333,9 @@ bool PuzzleSession::LoadPuzzle(const QString& file)
     // A puzzle of the player's own library is built from that library.
     const QString library = SavedLibraryName(file);
     if (IsOwnLibrary(library, m_surroundings.saveFolder)) {
-        if (!OwnLibraryReadable() || !UseOwnLibrary()) {
+        // Only the library of the saved puzzle is read.
+        const QString own = ResolvedLibrary(library, m_surroundings.saveFolder);
+        if (!OwnLibraryReadable(own) || !UseOwnLibrary(own)) {
             TellPicturesMissing(library);
             return false;
         }
@@ -380,8 +392,21 @@ void PuzzleSession::AfterRestore()
 {
     const int32_t colour = Five55toRGB(m_puzzle.TableColor());
     m_observer.TableColoursChanged(colour, colour, colour);
-    m_observer.LevelChanged(m_puzzle.DieAlbumIndex() % kLevels);
+    m_observer.LevelChanged(RestoredLevel());
     TimerMode(kRestoredPuzzle);
+}
+
+// A bundled die's level is its album's place among the levels; an own die
+// carries its level in its name, as it was generated.
+int32_t PuzzleSession::RestoredLevel() const
+{
+    if (!OwnPuzzleOnTable())
+        return m_puzzle.DieAlbumIndex() % kLevels;
+    if (!m_ownAlbum)
+        return -1;
+    m_ownAlbum.SetAlbumIndex(kOwnDieAlbum);
+    m_ownAlbum.SetPictureIndex(m_puzzle.DiePictureIndex());
+    return LevelOfDieName(m_ownAlbum.PictureDescription());
 }
 
 void PuzzleSession::CloseSplash()
@@ -488,7 +513,7 @@ void PuzzleSession::CutOwnPuzzle()
     m_puzzle.SetTableAlbumIndex(kOwnPictureAlbum);
     m_puzzle.SetTableX(std::max(SaveTableX, own.size.width() * 3 / 2));
     m_puzzle.SetTableY(std::max(SaveTableY, own.size.height() * 3 / 2));
-    if (!UseOwnLibrary()) {
+    if (!UseOwnLibrary(own.library)) {
         m_puzzle.ShutDown();
         return;
     }
@@ -500,9 +525,8 @@ void PuzzleSession::CutOwnPuzzle()
     m_puzzle.SetMcoHandle(m_ownAlbum.McoHandle());
 }
 
-bool PuzzleSession::UseOwnLibrary()
+bool PuzzleSession::UseOwnLibrary(const QString& file)
 {
-    const QString file = Module().OwnLibraryFile;
     if (!m_ownAlbum && m_ownAlbumMaker)
         m_ownAlbum = m_ownAlbumMaker();
     if (!m_ownAlbum || file.isEmpty())
@@ -542,8 +566,34 @@ void PuzzleSession::NoteOwnPictures()
 {
     QList<int32_t>& onTable = Module().OwnPicturesOnTable;
     onTable.clear();
-    if (OwnPuzzleOnTable())
+    Module().OwnLibraryOnTable.clear();
+    if (OwnPuzzleOnTable()) {
         onTable = { FrontPicture, BackPicture };
+        Module().OwnLibraryOnTable = ResolvedLibrary(m_puzzle.McoName(), m_surroundings.saveFolder);
+    }
+}
+
+PuzzleSession::BoxTopSource PuzzleSession::BoxTopSourceOf(int side, int32_t bundledAlbum) const
+{
+    const int32_t picture = side == 0 ? FrontPicture : BackPicture;
+    BoxTopSource source;
+    if (!OwnPuzzleOnTable()) {
+        source.albums = &m_album;
+        source.album = AlbumForDisplay(bundledAlbum, Module().HighColour);
+        source.picture = picture;
+        return source;
+    }
+    // An own puzzle's box top is its own picture, from its own library at
+    // its own size, or the plain colour of a side without a picture.
+    source.own = true;
+    if (picture < 0) {
+        source.colour555 = side == 0 ? m_puzzle.FrontColor() : m_puzzle.BackColor();
+        return source;
+    }
+    source.albums = &m_ownAlbum;
+    source.album = kOwnPictureAlbum;
+    source.picture = picture;
+    return source;
 }
 
 // --- The clock -----------------------------------------------------------------------------
@@ -699,9 +749,9 @@ void PuzzleSession::PlayWave(const QString& wave, bool wait) const
         m_surroundings.playWave(wave, wait);
 }
 
-bool PuzzleSession::OwnLibraryReadable() const
+bool PuzzleSession::OwnLibraryReadable(const QString& library) const
 {
-    return m_surroundings.checkOwnLibrary && m_surroundings.checkOwnLibrary();
+    return m_surroundings.checkOwnLibrary && m_surroundings.checkOwnLibrary(library);
 }
 
 void PuzzleSession::SelectPuzzle()

@@ -88,9 +88,10 @@ public:
         std::function<int()> screenWidth;
         // Plays a sound of the media folder while the Sounds option is on.
         std::function<void(const QString& wave, bool wait)> playWave;
-        // Whether the player's own library can be read whole (the player is
-        // told when it is damaged).
-        std::function<bool()> checkOwnLibrary;
+        // Whether an own library (one own puzzle's, or the earlier versions'
+        // single one) can be read whole (the player is told when the single
+        // one is damaged).
+        std::function<bool(const QString& library)> checkOwnLibrary;
         // The picture library a save file names (resolved against the save
         // file's folder); empty when the header cannot be read. The puzzle
         // control's own reader of the header.
@@ -116,6 +117,17 @@ public:
     bool StartOwnPuzzle(const OwnPuzzleSetup& setup);
     bool OwnPuzzleOnTable() const;
     const QvrPuzleControl& QvrPuzle1() const { return m_puzzle; }
+    // Where the box top finds a side's picture (0 front, 1 back): the album
+    // control, album and picture to draw, or the plain colour of an own side
+    // without a picture (`albums` null). `bundledAlbum` is the box-top album
+    // a bundled puzzle's picture is drawn from.
+    struct BoxTopSource {
+        const SuperControl* albums = nullptr;
+        int32_t album = 0, picture = 0;
+        int32_t colour555 = 0;
+        bool own = false;
+    };
+    BoxTopSource BoxTopSourceOf(int side, int32_t bundledAlbum) const;
     const SuperControl& Super1() const { return m_album; }
     PuzzleWindows& Windows() const { return *m_surroundings.windows; }
 
@@ -239,14 +251,15 @@ private:
     void ShowFanFair(const QString& title, const QString& note);
     void CutPuzzle();
     void CutOwnPuzzle();
-    bool UseOwnLibrary();
+    bool UseOwnLibrary(const QString& file);
     void UseBundledLibrary();
     void GiveLibraryOf(const SuperControl& album) const;
     void NoteOwnPictures();
     void DisableItems();
     void EnableItems();
     void PlayWave(const QString& wave, bool wait) const;
-    bool OwnLibraryReadable() const;
+    bool OwnLibraryReadable(const QString& library) const;
+    int32_t RestoredLevel() const;
     void AdvanceClock();
     bool PlaySaveDue() const;
     void NotePlaySave(bool written);

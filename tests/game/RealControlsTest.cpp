@@ -11,6 +11,7 @@
 #include "QtPaletteCheck.h"
 #include "QtTestApp.h"
 #include "fixtures/PuzzlePictures.h"
+#include "game/BoxTopPanel.h"
 #include "game/BundledPictures.h"
 #include "game/ErrorGuard.h"
 #include "game/ExitSignals.h"
@@ -19,6 +20,7 @@
 #include "game/OwnPuzzles.h"
 #include "game/frmNewPhotos.h"
 #include "module/ControlModule.h"
+#include "module/OwnLibrary.h"
 #include "platform/HandleTable.h"
 #include "platform/MessageBox.h"
 #include "platform/Palette.h"
@@ -26,6 +28,7 @@
 #include "render/Render.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -650,6 +653,14 @@ protected:
     }
     QString Own() const { return Module().OwnLibraryFile; }
     QString Mco() { return ControlRef(Puzzle()).String("sMcoName"); }
+    // The own puzzles' folders, one per puzzle, in the order of their imports.
+    QString Puzzles() const { return OwnPuzzlesFolder(Own()); }
+    QStringList PuzzleFolders() const
+    {
+        return QDir(Puzzles()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // The library of the own puzzle on the table, in full.
+    QString OnTable() { return QDir(m_saveFolder.isEmpty() ? m_data.path() : m_saveFolder).absoluteFilePath(Mco()); }
     QTemporaryDir m_photos;
 };
 
@@ -660,7 +671,7 @@ TEST_F(OwnPuzzleTest, AnOwnTwoSidedPuzzleComesBackAfterARestartWithItsPieces)
     const QString back = WritePhoto(m_photos.filePath("family.png"), { 600, 900 });
     ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front, back)), QString());
     EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
-    EXPECT_EQ(Mco(), Own());
+    EXPECT_TRUE(IsOwnPuzzleFile(Mco(), Puzzles())) << Mco().toStdString();
     EXPECT_EQ(Key().frontAlbum, kOwnPictureAlbum);
     EXPECT_EQ(Key().dieAlbum, kOwnDieAlbum);
     EXPECT_GE(Long("lOriginalNumberOfPieces"), 18);
@@ -732,11 +743,11 @@ TEST_P(OwnPuzzleDataFolderTest, AnOwnPuzzleSavedThereComesBackWithItsPieces)
     m_window.reset();
     ResetModule();
     QByteArray bytes = Contents(save);
-    // The library beside the save is named by its file name alone.
-    ASSERT_TRUE(bytes.contains(",\"OwnPhotos.MCO\"")) << bytes.left(200).toStdString();
+    // The puzzle's library below the save's folder is named from there.
+    ASSERT_TRUE(bytes.contains(",\"OwnPuzzles/")) << bytes.left(200).toStdString();
     ASSERT_FALSE(bytes.contains(QFile::encodeName(m_saveFolder)));
     if (c.oldFullName) {
-        bytes.replace(",\"OwnPhotos.MCO\"", ",\"" + QFile::encodeName(m_saveFolder) + "/OwnPhotos.MCO\"");
+        bytes.replace(",\"OwnPuzzles/", ",\"" + QFile::encodeName(m_saveFolder) + "/OwnPuzzles/");
         QFile rewritten(save);
         ASSERT_TRUE(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
         rewritten.write(bytes);
@@ -769,10 +780,10 @@ TEST_F(OwnPuzzleTest, ASavedOwnPuzzleWithoutItsLibraryIsNamedAndANewPuzzleStarts
 {
     Start();
     ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("a.png"), { 400, 300 }))), QString());
+    const QString own = OnTable();
     ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
     m_window.reset();
     ResetModule();
-    const QString own = m_data.filePath(QStringLiteral("OwnPhotos.MCO"));
     ASSERT_TRUE(QFile::remove(own));
 
     Start();
@@ -784,27 +795,61 @@ TEST_F(OwnPuzzleTest, ASavedOwnPuzzleWithoutItsLibraryIsNamedAndANewPuzzleStarts
     EXPECT_NE(m_boxes[0].text.find(own.toStdString()), std::string::npos) << m_boxes[0].text;
 }
 
-TEST_F(OwnPuzzleTest, PicturesOfTheOwnLibraryAreListedStartedAgainAndRemoved)
+TEST_F(OwnPuzzleTest, OwnPuzzlesAreListedStartedAgainAndRemovedEachInItsOwnFolder)
 {
     Start();
-    const QString front = WritePhoto(m_photos.filePath("ünïcode \"quoted\" 'name'.png"), { 400, 300 });
-    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front)), QString());
+    const QString first = WritePhoto(m_photos.filePath("ünïcode \"quoted\" 'name'.png"), { 400, 300 });
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(first)), QString());
+    const QString firstLibrary = OnTable();
+    const QByteArray firstBytes = Contents(firstLibrary);
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("second.png"), { 300, 400 }))),
+              QString());
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("third.jpg"), { 640, 480 }))),
+              QString());
+    // Each import wrote a folder of its own and left the others' as they were.
+    const QStringList folders = PuzzleFolders();
+    ASSERT_EQ(folders.size(), 3);
+    for (const QString& folder : folders) {
+        const QDir dir(QDir(Puzzles()).filePath(folder));
+        EXPECT_EQ(dir.entryList(QDir::Files, QDir::Name), (QStringList { "Puzzle.MCO", "Thumbnail.png" }));
+    }
+    EXPECT_EQ(Contents(firstLibrary), firstBytes);
+    EXPECT_FALSE(QFileInfo::exists(Own())); // no shared library is written any more
+
+    // Listed in the order of the imports, from the thumbnails: the front alone
+    // (the bundled back is no puzzle of the player's).
     QList<OwnPicture> pictures = OwnLibraryPictures();
-    ASSERT_EQ(pictures.size(), 2); // the bundled back, copied, and the front
-    EXPECT_EQ(pictures[1].title, "ünïcode \"quoted\" 'name'");
-    EXPECT_EQ(pictures[1].thumbnail.width(), 80);
-    // What is on the table stays; another picture goes, and its place stays empty.
-    EXPECT_FALSE(RemoveOwnPicture(pictures[1].album, pictures[1].picture).isEmpty());
-    ASSERT_EQ(StartOwnPicturePuzzle(W().Session(), pictures[1].album, pictures[1].picture), QString());
-    EXPECT_EQ(Key().front, pictures[1].picture);
-    EXPECT_EQ(Key().back, pictures[0].picture);
+    ASSERT_EQ(pictures.size(), 3);
+    EXPECT_EQ(pictures[0].title, "ünïcode \"quoted\" 'name'");
+    EXPECT_EQ(pictures[1].title, "second");
+    EXPECT_EQ(pictures[2].title, "third");
+    EXPECT_EQ(pictures[0].library, firstLibrary);
+    EXPECT_EQ(pictures[2].library, OnTable());
+    EXPECT_EQ(pictures[0].thumbnail.width(), 80);
+
+    // What is on the table stays; another puzzle starts again with a new die beside its first.
+    EXPECT_FALSE(RemoveOwnPicture(pictures[2]).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(pictures[2].library));
+    ASSERT_EQ(StartOwnPicturePuzzle(W().Session(), pictures[0]), QString());
+    EXPECT_EQ(OnTable(), firstLibrary);
+    EXPECT_EQ(Key().front, pictures[0].picture);
+    EXPECT_EQ(Key().back, 0);
     EXPECT_EQ(Key().die, 1);
-    W().mnuPuzzleItem_Click(3);
-    EXPECT_EQ(RemoveOwnPicture(pictures[1].album, pictures[1].picture), QString());
+    // Removing the second frees its whole folder and touches no other.
+    const QByteArray thirdBytes = Contents(pictures[2].library);
+    EXPECT_EQ(RemoveOwnPicture(pictures[1]), QString());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(pictures[1].library).absolutePath()));
+    EXPECT_EQ(Contents(pictures[2].library), thirdBytes);
     pictures = OwnLibraryPictures();
-    ASSERT_EQ(pictures.size(), 1);
-    EXPECT_EQ(pictures[0].picture, 0);
-    EXPECT_FALSE(RemoveOwnPicture(kOwnPictureAlbum, 1).isEmpty());
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[1].title, "third");
+    // The first is on the table now; once a bundled puzzle is, it goes too.
+    EXPECT_FALSE(RemoveOwnPicture(pictures[0]).isEmpty());
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_EQ(RemoveOwnPicture(pictures[0]), QString());
+    EXPECT_EQ(OwnLibraryPictures().size(), 1);
+    EXPECT_EQ(PuzzleFolders().size(), 1);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(OwnPuzzleTest, ADamagedOwnLibraryIsMovedAsideOnceAndANewOneStarted)
@@ -822,7 +867,7 @@ TEST_F(OwnPuzzleTest, ADamagedOwnLibraryIsMovedAsideOnceAndANewOneStarted)
     EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "OwnPhotos.MCO.damaged-*" }).size(), 1);
     const QString front = WritePhoto(m_photos.filePath("a.png"), { 400, 300 });
     ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front)), QString());
-    EXPECT_EQ(OwnLibraryPictures().size(), 2);
+    EXPECT_EQ(OwnLibraryPictures().size(), 1);
     EXPECT_EQ(m_boxes.size(), 1u);
     // The bundled library keeps working.
     W().mnuPuzzleItem_Click(3);
@@ -854,12 +899,14 @@ TEST_P(OwnPuzzleBadInput, IsRefusedWithAMessageLeavingTableAndLibraryAsTheyWere)
     Start();
     ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("good.png"), { 400, 300 }))),
               QString());
-    const QByteArray library = Contents(Own());
+    const QByteArray library = Contents(OnTable());
+    const QStringList folders = PuzzleFolders();
     const PuzzleKey key = Key();
     const int pieces = Pieces();
     const QString error = StartOwnPuzzle(W().Session(), Choice(GetParam().make(QDir(m_photos.path()))));
     EXPECT_TRUE(error.contains(QLatin1String(GetParam().message))) << error.toStdString();
-    EXPECT_EQ(Contents(Own()), library);
+    EXPECT_EQ(Contents(OnTable()), library);
+    EXPECT_EQ(PuzzleFolders(), folders);
     EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "*.new-*" }), QStringList());
     EXPECT_EQ(Key(), key);
     EXPECT_EQ(Pieces(), pieces);
@@ -917,25 +964,247 @@ INSTANTIATE_TEST_SUITE_P(
                    "cannot be found" }),
     [](const ::testing::TestParamInfo<BadPhoto>& info) { return std::string(info.param.name); });
 
-TEST_F(OwnPuzzleTest, AFullDiskWhileTheLibraryIsWrittenLeavesTheOldLibrary)
+TEST_F(OwnPuzzleTest, AFullDiskWhileANewPuzzleIsWrittenLeavesNothingOfItAndTheOthersAsTheyWere)
 {
     Start();
     ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("good.png"), { 400, 300 }))),
               QString());
-    const QByteArray library = Contents(Own());
+    const QString onTable = OnTable();
+    const QByteArray library = Contents(onTable);
+    const QStringList folders = PuzzleFolders();
     const QString next = WritePhoto(m_photos.filePath("next.png"), { 400, 300 });
-    // The disk fills up: no file may grow past a little more than the old library.
+    // The disk fills up: no file may grow past a few kilobytes.
     rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit full { rlim_t(library.size() + 1000), old.rlim_max };
+    const rlimit full { rlim_t(4000), old.rlim_max };
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     const QString error = StartOwnPuzzle(W().Session(), Choice(next));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(error.contains("cannot be written")) << error.toStdString();
-    EXPECT_EQ(Contents(Own()), library);
-    EXPECT_EQ(QDir(QFileInfo(Own()).absolutePath()).entryList({ "*.new-*" }), QStringList());
+    EXPECT_EQ(Contents(onTable), library);
+    EXPECT_EQ(OnTable(), onTable);
+    EXPECT_EQ(PuzzleFolders(), folders);
+}
+
+// A photo of one colour.
+QString WriteSolid(const QString& file, const QColor& colour)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(file);
+    return file;
+}
+
+const QColor kRed(220, 40, 40);
+const QColor kBlue(40, 40, 220);
+
+// Near enough for 5-5-5 pixels.
+bool Near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 16 && std::abs(qGreen(pixel) - colour.green()) < 16
+        && std::abs(qBlue(pixel) - colour.blue()) < 16;
+}
+
+class OwnPuzzleBoxTopTest : public OwnPuzzleTest {
+protected:
+    QRgb BoxTopCentre()
+    {
+        const QImage& drawn = W().PicBoxTop()->Backing();
+        return drawn.isNull() ? 0 : drawn.pixel(drawn.width() / 2, drawn.height() / 2);
+    }
+    // Turns the box top over, as a right click does.
+    void TurnBoxTop()
+    {
+        emit W().PicBoxTop()->released(true);
+        W().Timer1()->stop();
+    }
+    void Restart()
+    {
+        ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
+        m_window.reset();
+        ResetModule();
+        m_arguments.clear();
+        Start();
+    }
+};
+
+// The box top shows the own puzzle's front (its back when turned) however
+// the puzzle came on the table, and the restored puzzle's level is its own.
+TEST_F(OwnPuzzleBoxTopTest, ShowsTheOwnPicturesFromEveryPathAndTheRestoredLevelIsTheDies)
+{
+    const QString red = WriteSolid(m_photos.filePath("red.png"), kRed);
+    const QString blue = WriteSolid(m_photos.filePath("blue.png"), kBlue);
+    m_arguments = { QStringLiteral("/1a2b3c4d"), red };
+    Start();
+    ASSERT_TRUE(W().Session().OwnPuzzleOnTable());
+    ASSERT_TRUE(W().PicBoxTop()->isVisible());
+    EXPECT_TRUE(Near(BoxTopCentre(), kRed)) << "command line " << std::hex << BoxTopCentre();
+
+    Module().PuzzleLevel = 2;
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(red, blue)), QString());
+    EXPECT_TRUE(Near(BoxTopCentre(), kRed)) << "new import " << std::hex << BoxTopCentre();
+    TurnBoxTop();
+    EXPECT_TRUE(Near(BoxTopCentre(), kBlue)) << "turned over " << std::hex << BoxTopCentre();
+    TurnBoxTop();
+    EXPECT_TRUE(Near(BoxTopCentre(), kRed)) << "turned back " << std::hex << BoxTopCentre();
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Difficult");
+
+    W().mnuPuzzleItem_Click(3);
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    const QList<OwnPicture> pictures = OwnLibraryPictures();
+    ASSERT_EQ(pictures.size(), 2);
+    ASSERT_EQ(StartOwnPicturePuzzle(W().Session(), pictures[1]), QString());
+    EXPECT_TRUE(Near(BoxTopCentre(), kRed)) << "Select Puzzle " << std::hex << BoxTopCentre();
+    TurnBoxTop();
+    EXPECT_TRUE(Near(BoxTopCentre(), kBlue)) << "Select Puzzle, turned " << std::hex << BoxTopCentre();
+
+    // The next start reads the saved puzzle's library alone: not even a
+    // damaged library of an earlier version beside it.
+    WriteBytes(Own(), QByteArray(300, 'x'));
+    Restart();
+    ASSERT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_TRUE(Near(BoxTopCentre(), kRed)) << "restored " << std::hex << BoxTopCentre();
+    EXPECT_EQ(W().LabLevel()->text(), "Level=Difficult");
+    EXPECT_TRUE(QFileInfo::exists(Own()));
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text);
+}
+
+// A side of plain colour is kept as its colour, never as a picture; a picture
+// (a photo or a bundled one) is kept in that one puzzle's library alone.
+TEST_F(OwnPuzzleTest, EachPuzzlesLibraryHoldsItsOwnSidesAndItsDieAlone)
+{
+    struct Case {
+        const char* what;
+        PhotoSide::Kind back;
+        int pictures;
+    };
+    const Case cases[] = { { "bundled back", PhotoSide::Kind::Bundled, 2 },
+                           { "colour back", PhotoSide::Kind::Colour, 1 },
+                           { "photo back", PhotoSide::Kind::File, 2 } };
+    Start();
+    const QString front = WriteSolid(m_photos.filePath("red.png"), kRed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnPuzzleChoice choice = Choice(front, WriteSolid(m_photos.filePath("blue.png"), kBlue));
+        choice.back.kind = c.back;
+        choice.back.colour = kBlue;
+        ASSERT_EQ(StartOwnPuzzle(W().Session(), choice), QString());
+        const ownlib::LibraryContents contents = ownlib::ReadLibrary(OnTable());
+        ASSERT_EQ(contents.error, QString());
+        ASSERT_EQ(contents.albums.size(), 2u);
+        EXPECT_EQ(contents.albums[0].pictureNames.size(), c.pictures);
+        EXPECT_EQ(contents.albums[1].pictureNames.size(), 1);
+        if (c.back == PhotoSide::Kind::Colour) {
+            // The box top shows the colour of a plain back.
+            emit W().PicBoxTop()->released(true);
+            W().Timer1()->stop();
+            EXPECT_TRUE(Near(W().PicBoxTop()->ShownColour().rgb(), kBlue));
+            emit W().PicBoxTop()->released(true);
+            W().Timer1()->stop();
+            EXPECT_FALSE(W().PicBoxTop()->ShownColour().isValid());
+        }
+    }
+    EXPECT_EQ(PuzzleFolders().size(), 3);
+    EXPECT_FALSE(QFileInfo::exists(Own()));
+}
+
+// The library of an earlier version, all own puzzles in one file beside the
+// save: still listed, its save still restores, and it is read where it is.
+TEST_F(OwnPuzzleTest, TheEarlierVersionsSingleLibraryIsStillListedAndItsSaveRestores)
+{
+    Start();
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WriteSolid(m_photos.filePath("red.png"), kRed))), QString());
+    W().mnuHintsItem_Click(0);
+    const PuzzleKey key = Key();
+    const int pieces = Pieces();
+    const QString puzzleFile = OnTable();
+    ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
+    const QString save = W().Session().SaveFilePath();
+    m_window.reset();
+    ResetModule();
+    // What the earlier version left: one library beside the save, named by it.
+    const QString legacy = m_data.filePath(QStringLiteral("OwnPhotos.MCO"));
+    ASSERT_TRUE(QFile::copy(puzzleFile, legacy));
+    ASSERT_TRUE(QDir(m_data.filePath(QStringLiteral("OwnPuzzles"))).removeRecursively());
+    QByteArray bytes = Contents(save);
+    const QByteArray named = "\"" + QFile::encodeName(QDir(m_data.path()).relativeFilePath(puzzleFile)) + "\"";
+    ASSERT_TRUE(bytes.contains(named));
+    WriteBytes(save, bytes.replace(named, "\"OwnPhotos.MCO\""));
+    const QByteArray old = Contents(legacy);
+
+    Start();
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Mco(), "OwnPhotos.MCO");
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(Pieces(), pieces);
+    QList<OwnPicture> pictures = OwnLibraryPictures();
+    // Its front; the bundled back copied in with it is no picture of the player's.
+    ASSERT_EQ(pictures.size(), 1);
+    EXPECT_EQ(pictures[0].library, legacy);
+    EXPECT_EQ(pictures[0].picture, key.front);
+    EXPECT_EQ(pictures[0].title, "red");
+    EXPECT_EQ(pictures[0].thumbnail.width(), 80);
+    EXPECT_FALSE(RemoveOwnPicture(pictures[0]).isEmpty()); // on the table
+    // A new puzzle goes into a folder of its own; the old library stays as it is.
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("new.png"), { 400, 300 }))), QString());
+    EXPECT_EQ(Contents(legacy), old);
+    pictures = OwnLibraryPictures();
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[1].title, "new");
+    // Played again, the old picture gets its new die in the old library.
+    ASSERT_EQ(StartOwnPicturePuzzle(W().Session(), pictures[0]), QString());
+    EXPECT_EQ(Mco(), legacy);
+    EXPECT_EQ(Key().front, key.front);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text);
+}
+
+// A damaged puzzle file or thumbnail costs that puzzle alone: the player is
+// told which file, the others stay as they were.
+TEST_F(OwnPuzzleTest, ADamagedPuzzleFileOrThumbnailCostsThatPuzzleAlone)
+{
+    Start();
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("a.png"), { 400, 300 }))), QString());
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("b.png"), { 400, 300 }))), QString());
+    QList<OwnPicture> pictures = OwnLibraryPictures();
+    ASSERT_EQ(pictures.size(), 2);
+    const OwnPicture a = pictures[0], b = pictures[1];
+    ASSERT_EQ(OnTable(), b.library);
+    ASSERT_EQ(W().Session().SaveForExit(), PuzzleSession::ExitSave::Saved);
+    m_window.reset();
+    ResetModule();
+    const QString thumbnailOf_a = QFileInfo(a.library).absolutePath() + "/Thumbnail.png";
+    const QByteArray bytesOf_a = Contents(a.library);
+    WriteBytes(b.library, QByteArray(300, 'x'));
+    WriteBytes(QFileInfo(b.library).absolutePath() + "/Thumbnail.png", "not a picture");
+    WriteBytes(thumbnailOf_a, QByteArray(100, '\0'));
+
+    Start();
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    EXPECT_GT(Pieces(), 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find(b.library.toStdString()), std::string::npos) << m_boxes[0].text;
+    EXPECT_TRUE(QFileInfo::exists(b.library)); // left for the player to remove
+    m_boxes.clear();
+
+    pictures = OwnLibraryPictures();
+    ASSERT_EQ(pictures.size(), 2);
+    // a's thumbnail is made again from its library, which stays as it was.
+    EXPECT_EQ(pictures[0].title, "a");
+    EXPECT_EQ(pictures[0].thumbnail.width(), 80);
+    EXPECT_EQ(QImage(thumbnailOf_a).width(), 80);
+    EXPECT_EQ(Contents(a.library), bytesOf_a);
+    EXPECT_EQ(pictures[1].title, "Damaged puzzle");
+    const QString error = StartOwnPicturePuzzle(W().Session(), pictures[1]);
+    EXPECT_TRUE(error.contains("cannot be read")) << error.toStdString();
+    EXPECT_TRUE(error.contains(b.library)) << error.toStdString();
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(RemoveOwnPicture(pictures[1]), QString());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(b.library).absolutePath()));
+    ASSERT_EQ(StartOwnPicturePuzzle(W().Session(), pictures[0]), QString());
+    EXPECT_EQ(OnTable(), a.library);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text);
 }
 
 TEST_F(RealControlsTest, NewPuzzleFromAPhotoAndAColourPutsThePiecesChosenOnTheTable)
@@ -958,7 +1227,8 @@ TEST_F(RealControlsTest, NewPuzzleFromAPhotoAndAColourPutsThePiecesChosenOnTheTa
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(Pieces(), 12);
-    EXPECT_TRUE(QFile::exists(Module().OwnLibraryFile));
+    EXPECT_TRUE(W().Session().OwnPuzzleOnTable());
+    EXPECT_TRUE(QFile::exists(QDir(m_data.path()).absoluteFilePath(ControlRef(Puzzle()).String("sMcoName"))));
 }
 
 // --- Saves while playing -------------------------------------------------------------------------

@@ -157,7 +157,7 @@ bool PlayersLibraryIsRefused(const QString& path)
         return MessageAnswer::Ok;
     });
     Module().OwnLibraryFile = path;
-    const bool usable = CheckOwnLibrary();
+    const bool usable = CheckOwnLibrary(path);
     const bool listed = !OwnLibraryPictures().isEmpty();
     return !usable && !listed && !boxes.empty()
         && boxes.front() == Refusal(QStringLiteral("OwnPhotos.MCO")).toStdString()

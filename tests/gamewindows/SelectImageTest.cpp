@@ -330,15 +330,16 @@ protected:
         }
         OwnLibraryAccess own;
         own.pictures = [this] { return m_library; };
-        own.remove = [this](int32_t album, int32_t picture) {
-            m_removed.push_back({ album, picture });
+        own.remove = [this](const OwnPicture& chosen) {
+            m_removed.push_back({ chosen.album, chosen.picture });
             if (!m_removeProblem.isEmpty())
                 return m_removeProblem;
-            m_library.removeIf([&](const OwnPicture& p) { return p.album == album && p.picture == picture; });
+            m_library.removeIf(
+                [&](const OwnPicture& p) { return p.album == chosen.album && p.picture == chosen.picture; });
             return QString();
         };
-        own.start = [this](int32_t album, int32_t picture) {
-            m_started.push_back({ album, picture });
+        own.start = [this](const OwnPicture& chosen) {
+            m_started.push_back({ chosen.album, chosen.picture });
             return m_startProblem;
         };
         m_window->SetOwnLibrary(own);

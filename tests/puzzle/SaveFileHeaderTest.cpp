@@ -100,6 +100,12 @@ TEST(SaveFileHeader, TheLibraryBesideTheSaveIsNamedByItsFileNameAndReadFromTheSa
     EXPECT_EQ(LibraryNameToSave(save, QStringLiteral("/elsewhere/OwnPhotos.MCO")),
               QStringLiteral("/elsewhere/OwnPhotos.MCO"));
     EXPECT_EQ(LibraryNameToSave(save, QString()), QString());
+    // An own puzzle's library, in a folder of its own below the save's.
+    const QString below = folder.filePath(QStringLiteral("OwnPuzzles/20261215-a1/Puzzle.MCO"));
+    EXPECT_EQ(LibraryNameToSave(save, below), QStringLiteral("OwnPuzzles/20261215-a1/Puzzle.MCO"));
+    EXPECT_EQ(LibraryNameToSave(save, folder.path() + QStringLiteral("-other/Puzzle.MCO")),
+              folder.path() + QStringLiteral("-other/Puzzle.MCO"));
+    EXPECT_EQ(SavedLibraryName(WriteSave(folder, WithLibrary("\"OwnPuzzles/20261215-a1/Puzzle.MCO\""))), below);
 
     EXPECT_EQ(SavedLibraryName(WriteSave(folder, kGoodHeader)), beside);
     EXPECT_EQ(SavedLibraryName(WriteSave(folder, WithLibrary("\"/old/home/OwnPhotos.MCO\""))),

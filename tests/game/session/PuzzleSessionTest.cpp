@@ -4,6 +4,7 @@
 
 #include "FakeControlObjects.h"
 #include "game/session/Albums.h"
+#include "game/session/BoxTop.h"
 #include "game/session/ModuleState.h"
 #include "platform/MessageBox.h"
 
@@ -106,7 +107,7 @@ protected:
         surroundings.playWave = [this](const QString& wave, bool) { waves << wave; };
         // The save names what the test says, in place of the control's reader.
         surroundings.savedLibraryName = [this](const QString&) { return savedLibrary; };
-        surroundings.checkOwnLibrary = [this] { return ownLibraryReadable; };
+        surroundings.checkOwnLibrary = [this](const QString&) { return ownLibraryReadable; };
         surroundings.tableHeld = [this] { return held; };
         surroundings.writeSettings = [this] {
             settingsSeconds.push_back(session->SecondsToKeep());
@@ -447,6 +448,95 @@ TEST_F(SessionTest, EveryJoinIsWrittenAndAFailedWriteIsTriedAgainLater)
     Tick(PuzzleSession::kSecondsBetweenMoveSaves);
     EXPECT_EQ(puzzle.saves.size(), qsizetype(5));
     EXPECT_TRUE(observer.itemsEnabled);
+}
+
+// --- The player's own puzzles restored ---------------------------------------------------------
+
+class OwnRestoreTest : public SessionTest {
+protected:
+    OwnRestoreTest()
+    {
+        Module().OwnLibraryFile = own;
+        // An own die's name carries its level; here the level is the die's place.
+        ownAlbum.descriptionFormat = QStringLiteral("level=%1`~seed=99`~pieces=20`~size=800x600");
+        session->SetOwnAlbumMaker([this] { return SuperControl(&ownAlbum); });
+    }
+    // Saves the puzzle on the table as the control would with `library`, and
+    // restores it as the next start does.
+    void SaveAndRestore(const QString& library)
+    {
+        puzzle.sMcoName = library;
+        ASSERT_EQ(session->SaveForExit(), PuzzleSession::ExitSave::Saved);
+        savedLibrary = library;
+        ShowFirstPuzzle();
+    }
+
+    const QString own = data.filePath(QStringLiteral("OwnPhotos.MCO"));
+    const QString puzzleFile = data.filePath(QStringLiteral("OwnPuzzles/20261215-010203-00c0ffee/Puzzle.MCO"));
+    FakeAlbum ownAlbum;
+};
+
+// The status bar names the level the die was made for: a bundled die's album
+// tells it, an own die (always in the own library's die album) its name.
+TEST_F(OwnRestoreTest, ARestoredPuzzleNamesTheLevelOfItsDie)
+{
+    struct Case {
+        const char* what;
+        QString library;
+        int32_t dieAlbum, diePicture, level;
+    };
+    const Case cases[] = {
+        { "bundled Shattered Glass die", QString(), DieAlbumOf(3, 0, 0), 2, 3 },
+        { "own Easy die", puzzleFile, kOwnDieAlbum, 0, 0 },
+        { "own Difficult die", puzzleFile, kOwnDieAlbum, 2, 2 },
+        { "earlier versions' library, Impossible die", own, kOwnDieAlbum, 4, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session->TimerMode(kRandomPuzzle);
+        puzzle.lDieAlbumIndex = c.dieAlbum;
+        puzzle.lDiePictureIndex = c.diePicture;
+        observer.level = -1;
+        SaveAndRestore(c.library);
+        EXPECT_EQ(session->OwnPuzzleOnTable(), !c.library.isEmpty());
+        EXPECT_EQ(observer.level, c.level);
+        // Only the saved puzzle's own library is opened.
+        if (!c.library.isEmpty()) {
+            EXPECT_EQ(ownAlbum.sMcoName, c.library);
+        }
+    }
+}
+
+// The box top of an own puzzle draws its own pictures from its own library,
+// or shows the plain colour of a side without one.
+TEST_F(OwnRestoreTest, TheBoxTopShowsAnOwnPuzzlesOwnPictureOrColour)
+{
+    session->TimerMode(kRandomPuzzle);
+    const int32_t bundledFront = session->FrontPicture;
+    PuzzleSession::BoxTopSource bundled = session->BoxTopSourceOf(0, kBoxTopAlbum);
+    ASSERT_NE(bundled.albums, nullptr);
+    EXPECT_EQ(bundled.albums->Object(), &album);
+    EXPECT_EQ(bundled.album, AlbumForDisplay(kBoxTopAlbum, true));
+    EXPECT_EQ(bundled.picture, bundledFront);
+    EXPECT_FALSE(bundled.own);
+
+    puzzle.lFrontAlbumIndex = puzzle.lBackAlbumIndex = kOwnPictureAlbum;
+    puzzle.lFrontPictureIndex = 1;
+    puzzle.lBackPictureIndex = -1;
+    puzzle.lBackColor = 0x1234;
+    puzzle.lDieAlbumIndex = kOwnDieAlbum;
+    SaveAndRestore(puzzleFile);
+    ASSERT_TRUE(session->OwnPuzzleOnTable());
+    const PuzzleSession::BoxTopSource front = session->BoxTopSourceOf(0, kBoxTopAlbum);
+    ASSERT_NE(front.albums, nullptr);
+    EXPECT_EQ(front.albums->Object(), &ownAlbum);
+    EXPECT_EQ(front.album, kOwnPictureAlbum);
+    EXPECT_EQ(front.picture, 1);
+    EXPECT_TRUE(front.own);
+    const PuzzleSession::BoxTopSource back = session->BoxTopSourceOf(1, kBoxTopAlbum);
+    EXPECT_EQ(back.albums, nullptr);
+    EXPECT_EQ(back.colour555, 0x1234);
+    EXPECT_TRUE(back.own);
 }
 
 } // namespace
