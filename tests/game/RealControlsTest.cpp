@@ -557,29 +557,29 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
     EXPECT_EQ(Pieces(), DieCells(0));
 }
 
-// The progress counts every piece joined to another: none at the start, two
-// with the first join, all of them when done, none again for a new puzzle.
-TEST_F(RealControlsTest, TheStatusBarShowsHowManyPiecesArePlaced)
+// The progress counts the joins made: none at the start, one per group
+// gone, all that are needed when done, none again for a new puzzle.
+TEST_F(RealControlsTest, TheStatusBarShowsHowManyJoinsAreMade)
 {
     Start();
     const int total = DieCells(0);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 placed").arg(total));
+    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 joins made").arg(total - 1));
     while (Pieces() == total && Long("lNumberOfComputerAssists") < total)
         W().mnuHintsItem_Click(0);
     ASSERT_LT(Pieces(), total);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %2 placed").arg(total - Pieces() + 1).arg(total));
+    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %2 joins made").arg(total - Pieces()).arg(total - 1));
     EXPECT_GE(W().LabProgress()->x(), W().LabMessage()->geometry().right() + 8);
     EXPECT_LE(W().LabProgress()->geometry().right() + 8, W().LabLevel()->x());
     for (int hints = 0; Pieces() > 1 && hints < 2 * total; ++hints)
         W().mnuHintsItem_Click(0);
     ASSERT_EQ(Pieces(), 1);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %1 placed").arg(total));
+    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %1 joins made").arg(total - 1));
     W().mnuPuzzleItem_Click(3);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 placed").arg(Long("lOriginalNumberOfPieces")));
+    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 joins made").arg(Long("lOriginalNumberOfPieces") - 1));
 }
 
 // The zoom items stand below the Options menu's own; their shortcuts and
