@@ -1,6 +1,7 @@
 #include "game/GamePuzzleWindows.h"
 
 #include "game/BundledPictures.h"
+#include "game/NewPuzzleMemory.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmAbout.h"
 #include "game/frmBusy.h"
@@ -33,8 +34,17 @@ public:
 
     void NewPuzzleFromPhotos(PuzzleSession& session, const QStringList& files) override
     {
-        frmNewPhotos window([&session](const OwnPuzzleChoice& choice) { return StartOwnPuzzle(session, choice); },
-                            BundledLibraryOf(session.Super1()), Module().PuzzleLevel, m_main);
+        // The choices of a puzzle that reached the table are remembered for the next time.
+        const auto start = [&session](const OwnPuzzleChoice& choice) {
+            QString problem = StartOwnPuzzle(session, choice);
+            if (problem.isEmpty())
+                WriteNewPuzzleMemory(NewPuzzleMemoryFile(), MemoryOf(choice));
+            return problem;
+        };
+        const int16_t level = Module().PuzzleLevel;
+        frmNewPhotos window(start, BundledLibraryOf(session.Super1()), level, m_main);
+        window.SetPiecePlanner([level](int pieces, QSize size) { return PlannedOwnPieces(level, pieces, size); });
+        window.Recall(ReadNewPuzzleMemory(NewPuzzleMemoryFile()));
         window.ChooseFiles(files);
         RunModal(window);
     }

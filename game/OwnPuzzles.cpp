@@ -414,6 +414,12 @@ QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
     return WriteAndStart(session, library, setup);
 }
 
+int PlannedOwnPieces(int level, int pieces, QSize size)
+{
+    return ownlib::PlannedPieces(std::clamp(level, 0, 4), size.width(), size.height(),
+                                 pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
+}
+
 bool CheckOwnLibrary()
 {
     ReadOwnLibrary();

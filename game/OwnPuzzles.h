@@ -56,6 +56,11 @@ QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize
 // game goes on with what it had and nothing half-written stays on disk.
 QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice);
 
+// The pieces StartOwnPuzzle will cut a puzzle of the size into when asked
+// for `pieces` at the level (0 Easy .. 4 Impossible); 0 when the level's
+// cutting style tells only once it is cut.
+int PlannedOwnPieces(int level, int pieces, QSize size);
+
 // The player's own library, for "Select Puzzle...".
 struct OwnPicture {
     int album = -1, picture = -1; // in the player's library

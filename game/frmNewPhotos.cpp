@@ -231,6 +231,11 @@ QWidget* frmNewPhotos::CreatePuzzleChoices(int16_t level)
     sizeLabel->setBuddy(m_size);
     connect(m_size, &QComboBox::currentIndexChanged, this, [this] { SizeChanged(); });
 
+    m_planned = new QLabel(box);
+    m_planned->setObjectName(QStringLiteral("labPlanned"));
+    m_planned->setTextFormat(Qt::PlainText);
+    connect(m_pieces, &QSpinBox::valueChanged, this, [this] { ShowPlannedPieces(); });
+
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(piecesLabel, 0, 0);
@@ -238,6 +243,7 @@ QWidget* frmNewPhotos::CreatePuzzleChoices(int16_t level)
     grid->addLayout(presets, 0, 2);
     grid->addWidget(sizeLabel, 1, 0);
     grid->addWidget(m_size, 1, 1, 1, 2);
+    grid->addWidget(m_planned, 2, 1, 1, 2);
     return box;
 }
 
@@ -358,6 +364,7 @@ void frmNewPhotos::SizeChanged()
     const QSize shape = Shape();
     const bool sameShape = int64_t(shape.width()) * m_shape.height() == int64_t(shape.height()) * m_shape.width();
     m_shape = shape;
+    ShowPlannedPieces();
     if (sameShape)
         return;
     for (int side = 0; side < kSides; ++side)
@@ -371,6 +378,49 @@ void frmNewPhotos::UpdateOk()
 }
 
 void frmNewPhotos::SetPieces(int pieces) { m_pieces->setValue(pieces); }
+
+void frmNewPhotos::SetPiecePlanner(PiecePlanner planner)
+{
+    m_planner = std::move(planner);
+    ShowPlannedPieces();
+}
+
+void frmNewPhotos::ShowPlannedPieces()
+{
+    if (!m_planner) {
+        m_planned->clear();
+        return;
+    }
+    const int planned = m_planner(m_pieces->value(), Shape());
+    m_planned->setText(planned > 0 ? QStringLiteral("The puzzle will have %1 pieces.").arg(planned)
+                                   : QStringLiteral("The puzzle will have as many pieces as the glass breaks into."));
+}
+
+void frmNewPhotos::Recall(const NewPuzzleMemory& memory)
+{
+    if (memory.pieces > 0)
+        SetPieces(memory.pieces);
+    if (memory.sizeKnown)
+        SetSize(memory.size);
+    for (int side = 0; side < kSides; ++side) {
+        const RememberedSide& remembered = memory.sides[size_t(side)];
+        if (!remembered.known)
+            continue;
+        switch (remembered.kind) {
+        case PhotoSide::Kind::Colour:
+            ChooseColour(side, remembered.colour);
+            break;
+        case PhotoSide::Kind::Bundled:
+            if (remembered.picture < m_bundled.count)
+                ChooseBundled(side, remembered.picture);
+            break;
+        case PhotoSide::Kind::File:
+            // The photo itself is chosen anew; its folder is where to look.
+            m_fileFolders[size_t(side)] = remembered.fileFolder;
+            break;
+        }
+    }
+}
 
 void frmNewPhotos::SetSize(PuzzleSize size)
 {
@@ -396,8 +446,9 @@ OwnPuzzleChoice frmNewPhotos::Choice() const
 void frmNewPhotos::BrowseFile(int side)
 {
     const QString current = m_sides[side].choice.kind == PhotoSide::Kind::File ? m_sides[side].choice.file : QString();
-    const QString folder = current.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                                             : QFileInfo(current).absolutePath();
+    QString folder = current.isEmpty() ? m_fileFolders[size_t(side)] : QFileInfo(current).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Choose a Photo"), folder, ImageFileFilter());
     if (file.isEmpty())

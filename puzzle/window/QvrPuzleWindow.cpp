@@ -154,6 +154,40 @@ int QvrPuzleWindow::FitPercent() const
     return std::min(room.width() * 100 / table.width(), room.height() * 100 / table.height());
 }
 
+int QvrPuzleWindow::PictureStep(QSize picture, QSize room)
+{
+    for (auto step = kZoomSteps.rbegin(); step != kZoomSteps.rend(); ++step) {
+        const ViewScale scale(*step);
+        if (*step <= 100 && scale.ToWindow(picture.width()) <= room.width()
+            && scale.ToWindow(picture.height()) <= room.height())
+            return *step;
+    }
+    return kZoomSteps.front();
+}
+
+void QvrPuzleWindow::zoomToPicture()
+{
+    if (!m_control || !m_control->IsLoaded())
+        return;
+    // The picture lies centred on the table.
+    const Point home = m_control->HomeOffset();
+    const QSize table = m_site.RequestedSize();
+    const QSize picture(table.width() - 2 * home.x, table.height() - 2 * home.y);
+    const QRect shown = parentWidget() ? geometry().intersected(parentWidget()->rect()) : geometry();
+    if (picture.isEmpty() || shown.isEmpty())
+        return;
+    const ViewScale scale(PictureStep(picture, shown.size()));
+    m_site.SetScale(scale);
+    // The picture's centre under the middle of what the parent shows; the
+    // control keeps the scroll position inside the table when it paints.
+    const QPoint middle = shown.translated(-pos()).center();
+    const Point atMiddle = scale.ToControl(Point { middle.x(), middle.y() });
+    m_control->SetScrollPosition({ std::max(0, home.x + picture.width() / 2 - atMiddle.x),
+                                   std::max(0, home.y + picture.height() / 2 - atMiddle.y) });
+    m_site.Refresh(nullptr);
+    emit zoomPercentChanged(scale.Percent());
+}
+
 int QvrPuzleWindow::NextStep(int percent, bool in)
 {
     if (in) {

@@ -765,6 +765,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A saved own puzzle whose library has gone: the player is told, and a
 // puzzle of the bundled library takes its place.
+// A new puzzle starts at the zoom that shows its whole picture, not at the
+// last puzzle's: from a Huge puzzle of 999 pieces looked at from 50 % to
+// a Standard one of 30.
+TEST_F(OwnPuzzleTest, ANewPuzzleStartsAtTheZoomThatShowsItsPicture)
+{
+    Start();
+    const QString photo = WritePhoto(m_photos.filePath("harbour.png"), { 1600, 1200 });
+    OwnPuzzleChoice huge = Choice(photo, QString(), 999);
+    huge.size = PuzzleSize::Huge;
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), huge), QString());
+    ASSERT_EQ(Long("lOriginalNumberOfPieces"), 999);
+    W().PuzzleWindow()->setProperty("zoomPercent", 50);
+    ASSERT_EQ(W().ZoomPercent(), 50);
+
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(photo, QString(), 30)), QString());
+    ASSERT_EQ(Long("lOriginalNumberOfPieces"), 30);
+    const QWidget& table = *W().PuzzleWindow();
+    const QSize room = table.geometry().intersected(table.parentWidget()->rect()).size();
+    const auto fits = [room](int percent) {
+        return (800 * percent + 99) / 100 <= room.width() && (600 * percent + 99) / 100 <= room.height();
+    };
+    const int percent = W().ZoomPercent();
+    EXPECT_NE(percent, 50);
+    EXPECT_LE(percent, 100);
+    EXPECT_TRUE(fits(percent)) << percent << " in " << room.width() << " x " << room.height();
+    // No larger step up to actual size would show it whole.
+    for (int step : { 67, 75, 100 })
+        if (step > percent)
+            EXPECT_FALSE(fits(step)) << step;
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(OwnPuzzleTest, ASavedOwnPuzzleWithoutItsLibraryIsNamedAndANewPuzzleStarts)
 {
     Start();

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
@@ -357,6 +358,103 @@ TEST_F(NewPhotosTest, TheLevelGivesTheFirstPieceCount)
     EXPECT_EQ(frmNewPhotos::DefaultPieces(9), 360);
     Open(1);
     EXPECT_EQ(m_window->PiecesBox()->value(), frmNewPhotos::DefaultPieces(1));
+}
+
+// --- What the window remembers and what it promises ---------------------------------------
+
+// The choices of a puzzle made come back the next time, through the file of
+// their own: pieces, size, a colour, a bundled picture, a photo's folder.
+TEST_F(NewPhotosTest, TheLastChoicesComeBackTheNextTime)
+{
+    Open();
+    ASSERT_EQ(m_window->ChooseFile(0, Path("wide beach.png")), "");
+    m_window->ChooseColour(1, QColor(0x12, 0x34, 0x56));
+    m_window->SetPieces(777);
+    m_window->SetSize(PuzzleSize::Huge);
+    const QString file = m_dir.filePath(QStringLiteral("config/NewPuzzle.ini"));
+    ASSERT_TRUE(WriteNewPuzzleMemory(file, MemoryOf(m_window->Choice())));
+
+    Open(3);
+    m_window->Recall(ReadNewPuzzleMemory(file));
+    const OwnPuzzleChoice again = m_window->Choice();
+    EXPECT_EQ(again.pieces, 777);
+    EXPECT_EQ(again.size, PuzzleSize::Huge);
+    EXPECT_EQ(again.back.kind, PhotoSide::Kind::Colour);
+    EXPECT_EQ(again.back.colour, QColor(0x12, 0x34, 0x56));
+    // A photo is chosen anew: the front waits, the window with it.
+    EXPECT_FALSE(m_window->OkButton()->isEnabled());
+    EXPECT_EQ(ReadNewPuzzleMemory(file).sides[0].fileFolder, m_dir.path());
+
+    m_window->ChooseBundled(0, 3);
+    ASSERT_TRUE(WriteNewPuzzleMemory(file, MemoryOf(m_window->Choice())));
+    Open();
+    m_window->Recall(ReadNewPuzzleMemory(file));
+    EXPECT_EQ(m_window->Choice().front.kind, PhotoSide::Kind::Bundled);
+    EXPECT_EQ(m_window->Choice().front.picture, 3);
+    EXPECT_TRUE(m_window->OkButton()->isEnabled());
+}
+
+// A file that is missing, damaged or out of range remembers nothing of what
+// it cannot vouch for; the window then starts as it always does.
+TEST_F(NewPhotosTest, ADamagedMemoryLeavesTheWindowsOwnStart)
+{
+    const struct {
+        const char* text;
+        int pieces;
+        bool sizeKnown, frontKnown, backKnown;
+    } cases[] = {
+        { "", 0, false, false, false },
+        { "garbage\x01\n[[[", 0, false, false, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=5\nSIZE=ENORMOUS\n", 0, false, false, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=99999\nFRONT=LIBRARY\nFRONTPICTURE=x\n", 0, false, false, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=300\nSIZE=LARGE\nBACK=COLOUR\nBACKCOLOUR=#00FF00\n", 300, true, false,
+          true },
+        { "[NewPuzzleFromPhotos]\nBACK=COLOUR\nBACKCOLOUR=not a colour\nFRONT=LIBRARY\nFRONTPICTURE=99\n", 0,
+          false, true, false },
+    };
+    const QString file = Path("NewPuzzle.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.text);
+        out.close();
+        const NewPuzzleMemory memory = ReadNewPuzzleMemory(file);
+        EXPECT_EQ(memory.pieces, c.pieces);
+        EXPECT_EQ(memory.sizeKnown, c.sizeKnown);
+        EXPECT_EQ(memory.sides[0].known, c.frontKnown);
+        EXPECT_EQ(memory.sides[1].known, c.backKnown);
+        // A picture the bundled library does not have leaves the side as it starts.
+        Open(1);
+        m_window->Recall(memory);
+        EXPECT_EQ(m_window->Choice().pieces, c.pieces > 0 ? c.pieces : frmNewPhotos::DefaultPieces(1));
+        EXPECT_FALSE(m_window->OkButton()->isEnabled());
+        EXPECT_EQ(m_window->Choice().back.kind, c.backKnown ? PhotoSide::Kind::Colour : PhotoSide::Kind::Bundled);
+    }
+    EXPECT_EQ(ReadNewPuzzleMemory(Path("no such file.ini")).pieces, 0);
+    EXPECT_EQ(ReadNewPuzzleMemory(m_dir.path()).pieces, 0); // a folder
+}
+
+// The window says how many pieces the puzzle will have, as the pieces and
+// the size change, before anything is cut.
+TEST_F(NewPhotosTest, TheWindowSaysHowManyPiecesThePuzzleWillHave)
+{
+    Open();
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "");
+    std::vector<std::pair<int, QSize>> asked;
+    m_window->SetPiecePlanner([&asked](int pieces, QSize size) {
+        asked.emplace_back(pieces, size);
+        return pieces == 13 ? 0 : (size.width() == 800 ? std::min(pieces, 520) : pieces);
+    });
+    EXPECT_EQ(m_window->PlannedLabel()->text(), QString("The puzzle will have %1 pieces.").arg(
+                                                    frmNewPhotos::DefaultPieces(0)));
+    m_window->SetPieces(1000);
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have 520 pieces.");
+    m_window->SetSize(PuzzleSize::Large);
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have 1000 pieces.");
+    EXPECT_EQ(asked.back(), std::make_pair(1000, QSize(1200, 900)));
+    m_window->SetPieces(13);
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have as many pieces as the glass breaks into.");
 }
 
 // --- The bundled library through the album control -----------------------------------
