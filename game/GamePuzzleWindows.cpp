@@ -13,6 +13,8 @@
 #include "game/session/ModuleState.h"
 #include "game/session/PuzzleSession.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace qm::game {
@@ -83,6 +85,7 @@ public:
         if (!m_busy)
             m_busy = new frmBusy(m_main);
         m_busy->StartAnimation(*m_main);
+        m_sincePainted.start();
     }
     void BusyStopAnimation() override
     {
@@ -92,8 +95,16 @@ public:
     bool BusyVisible() const override { return m_busy && m_busy->isVisible(); }
     void BusyStep() override
     {
-        if (m_busy)
-            m_busy->Step();
+        if (!m_busy)
+            return;
+        m_busy->Step();
+        // The die cutter lets the windows paint between its pieces; between
+        // the picture steps before and after it nothing would, and a big
+        // puzzle's steps take long enough to leave them unpainted.
+        if (m_sincePainted.isValid() && m_sincePainted.hasExpired(kPaintEveryMs)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            m_sincePainted.start();
+        }
     }
 
     void CloseAll() override
@@ -139,6 +150,8 @@ private:
     QPointer<frmOptions> m_options;
     QPointer<frmSelectImage> m_select;
     QPointer<frmBusy> m_busy;
+    static constexpr qint64 kPaintEveryMs = 40;
+    QElapsedTimer m_sincePainted; // since the busy window last let the windows paint
     std::vector<QPointer<QDialog>> m_open;
 };
 

@@ -20,10 +20,10 @@ namespace qm::game {
 
 struct RememberedSide {
     PhotoSide::Kind kind = PhotoSide::Kind::Colour;
-    QColor colour;       // Kind::Colour
-    int picture = -1;    // Kind::Bundled: the bundled library's picture
-    QString fileFolder;  // Kind::File: the folder the photo came from
-    bool known = false;  // false: nothing remembered, the window's own start
+    QColor colour;      // Kind::Colour
+    int picture = -1;   // Kind::Bundled: the bundled library's picture
+    QString fileFolder; // Kind::File: the folder the photo came from
+    bool known = false; // false: nothing remembered, the window's own start
 };
 
 struct NewPuzzleMemory {

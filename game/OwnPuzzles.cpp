@@ -1,5 +1,6 @@
 #include "game/OwnPuzzles.h"
 
+#include "game/PaintedWait.h"
 #include "game/QmUtilities.h"
 #include "game/session/ModuleState.h"
 #include "game/session/PuzzleSession.h"
@@ -307,9 +308,12 @@ QString StoreDie(OwnLibrary& library, int pieces, QSize size, game::OwnPuzzleSet
 {
     setup.level = std::clamp<int32_t>(game::Module().PuzzleLevel, 0, 4);
     const uint32_t seed = QRandomGenerator::global()->generate();
-    // 0 pieces: the level's own number.
-    ownlib::CutDie die = ownlib::GenerateCutDie(setup.level, size.width(), size.height(), seed,
-                                                pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
+    // 0 pieces: the level's own number. A big die takes a while: the windows keep painting.
+    ownlib::CutDie die;
+    game::RunWhilePainting([&] {
+        die = ownlib::GenerateCutDie(setup.level, size.width(), size.height(), seed,
+                                     pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
+    });
     if (!die.error.isEmpty())
         return QStringLiteral("The puzzle cannot be cut: %1").arg(die.error);
     auto& dies = library.albums[game::kOwnDieAlbum].pictures;
@@ -390,10 +394,15 @@ LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
 QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
 {
     const QSize size = PixelsOf(choice.size);
-    const PreparedSide front = PrepareSide(choice.front, size);
+    // Decoding and scaling the photos takes a while: the windows keep painting.
+    PreparedSide front, back;
+    game::RunWhilePainting([&] {
+        front = PrepareSide(choice.front, size);
+        if (front.error.isEmpty())
+            back = PrepareSide(choice.back, size);
+    });
     if (!front.error.isEmpty())
         return front.error;
-    const PreparedSide back = PrepareSide(choice.back, size);
     if (!back.error.isEmpty())
         return back.error;
     OwnLibrary library = ReadOwnLibrary();

@@ -16,7 +16,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -101,9 +103,18 @@ frmNewPhotos::frmNewPhotos(Starter start, BundledLibrary bundled, int16_t level,
             [this] { Guard("cmdOK_Click", [this] { StartPuzzleIfChosen(); }); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    m_making = new QProgressBar(this);
+    m_making->setObjectName(QStringLiteral("barMaking"));
+    m_making->setRange(0, 0); // no end known: the bar moves to and fro
+    m_making->setFormat(QStringLiteral("Making the puzzle..."));
+    m_making->setTextVisible(true);
+    m_making->setAccessibleName(QStringLiteral("Making the puzzle"));
+    m_making->hide();
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(CreatePuzzleChoices(level));
     bottom->addStretch(1);
+    bottom->addWidget(m_making, 0, Qt::AlignBottom);
     bottom->addWidget(m_buttons, 0, Qt::AlignBottom);
 
     m_shape = Shape();
@@ -482,6 +493,16 @@ void frmNewPhotos::StartPuzzleIfChosen()
     QString problem;
     {
         BusyPointer busy;
+        // The choices wait while the bar moves; the window keeps painting.
+        const std::array<QWidget*, 4> parts { m_sides[0].frame, m_sides[1].frame, m_pieces->parentWidget(), m_buttons };
+        const auto waiting = [&](bool wait) {
+            for (QWidget* part : parts)
+                part->setEnabled(!wait);
+            m_making->setVisible(wait);
+        };
+        waiting(true);
+        const auto done = qScopeGuard([&] { waiting(false); });
+        m_making->repaint();
         problem = m_start(Choice());
     }
     if (problem.isEmpty()) {

@@ -12,7 +12,9 @@
 // Beside the number asked for, the window says how many pieces the puzzle
 // will have (the die's grid may not have exactly that many), and it starts
 // with the choices of the last puzzle made with it when the game hands them
-// over (Recall).
+// over (Recall). While the puzzle is made the window shows a moving bar and
+// keeps painting; its choices wait until the puzzle is on the table or the
+// player has read why not.
 #pragma once
 #include "game/NewPuzzleMemory.h"
 #include "game/OwnPuzzles.h"
@@ -28,6 +30,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
@@ -95,6 +98,7 @@ public:
     QSpinBox* PiecesBox() const { return m_pieces; }
     QComboBox* SizeBox() const { return m_size; }
     QLabel* PlannedLabel() const { return m_planned; }
+    QProgressBar* MakingBar() const { return m_making; }
     QPushButton* OkButton() const;
     QPushButton* CancelButton() const;
 
@@ -133,9 +137,10 @@ private:
     QSpinBox* m_pieces = nullptr;
     QComboBox* m_size = nullptr;
     QLabel* m_planned = nullptr;
+    QProgressBar* m_making = nullptr; // moves while the puzzle is made
     PiecePlanner m_planner;
     std::array<QString, kSides> m_fileFolders; // where each side's file dialog opens
-    QSize m_shape; // the shape the crop frames have
+    QSize m_shape;                             // the shape the crop frames have
     QDialogButtonBox* m_buttons = nullptr;
 };
 

@@ -185,13 +185,13 @@ struct PlannedCase {
 
 TEST(GeneratedDies, HaveThePiecesPlannedForTheNumberAsked)
 {
+    // 12 at Huge: 4 x 3 cells would be too large to cut. 997 is a prime: the
+    // nearest grid. 1000 at Standard: 26 x 20 pieces of 30 pixels fill it.
+    // 1999 at Huge: 2000 would pass the save file's limit.
     const PlannedCase cases[] = {
-        { 12, 800, 600, 12 },     { 12, 1600, 1200, 16 },  // 4 x 3 cells would be too large to cut
-        { 30, 800, 600, 30 },     { 100, 1200, 900, 100 }, { 300, 1600, 1200, 300 },
-        { 777, 1200, 900, 777 },  { 997, 1600, 1200, 999 }, // a prime: the nearest grid
-        { 1000, 800, 600, 520 },  // 26 x 20 pieces of 30 pixels fill the Standard size
-        { 1000, 1200, 900, 1000 }, { 1000, 1600, 1200, 1000 },
-        { 1999, 1200, 900, 1200 }, { 1999, 1600, 1200, 1989 }, // 2000 would pass the limit
+        { 12, 800, 600, 12 },      { 12, 1600, 1200, 16 },     { 30, 800, 600, 30 },      { 100, 1200, 900, 100 },
+        { 300, 1600, 1200, 300 },  { 777, 1200, 900, 777 },    { 997, 1600, 1200, 999 },  { 1000, 800, 600, 520 },
+        { 1000, 1200, 900, 1000 }, { 1000, 1600, 1200, 1000 }, { 1999, 1200, 900, 1200 }, { 1999, 1600, 1200, 1989 },
     };
     for (const PlannedCase& c : cases) {
         DieSpec spec { c.width, c.height, Level::Difficult, uint32_t(c.asked), 0 };

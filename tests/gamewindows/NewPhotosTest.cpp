@@ -7,6 +7,7 @@
 #include "QtTestApp.h"
 #include "game/BundledPictures.h"
 #include "game/CropView.h"
+#include "game/PaintedWait.h"
 #include "game/QmUtilities.h"
 #include "game/frmNewPhotos.h"
 #include "platform/MessageBox.h"
@@ -19,10 +20,14 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace qm::game::wintest {
 
@@ -407,10 +412,9 @@ TEST_F(NewPhotosTest, ADamagedMemoryLeavesTheWindowsOwnStart)
         { "garbage\x01\n[[[", 0, false, false, false },
         { "[NewPuzzleFromPhotos]\nPIECES=5\nSIZE=ENORMOUS\n", 0, false, false, false },
         { "[NewPuzzleFromPhotos]\nPIECES=99999\nFRONT=LIBRARY\nFRONTPICTURE=x\n", 0, false, false, false },
-        { "[NewPuzzleFromPhotos]\nPIECES=300\nSIZE=LARGE\nBACK=COLOUR\nBACKCOLOUR=#00FF00\n", 300, true, false,
-          true },
-        { "[NewPuzzleFromPhotos]\nBACK=COLOUR\nBACKCOLOUR=not a colour\nFRONT=LIBRARY\nFRONTPICTURE=99\n", 0,
-          false, true, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=300\nSIZE=LARGE\nBACK=COLOUR\nBACKCOLOUR=#00FF00\n", 300, true, false, true },
+        { "[NewPuzzleFromPhotos]\nBACK=COLOUR\nBACKCOLOUR=not a colour\nFRONT=LIBRARY\nFRONTPICTURE=99\n", 0, false,
+          true, false },
     };
     const QString file = Path("NewPuzzle.ini");
     for (const auto& c : cases) {
@@ -433,6 +437,11 @@ TEST_F(NewPhotosTest, ADamagedMemoryLeavesTheWindowsOwnStart)
     }
     EXPECT_EQ(ReadNewPuzzleMemory(Path("no such file.ini")).pieces, 0);
     EXPECT_EQ(ReadNewPuzzleMemory(m_dir.path()).pieces, 0); // a folder
+    // A FIFO without a writer is never opened: the read would wait for ever.
+    const QString fifo = Path("fifo.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ReadNewPuzzleMemory(fifo).pieces, 0);
+    EXPECT_FALSE(WriteNewPuzzleMemory(m_dir.path(), NewPuzzleMemory {})); // a folder is not written over
 }
 
 // The window says how many pieces the puzzle will have, as the pieces and
@@ -446,8 +455,8 @@ TEST_F(NewPhotosTest, TheWindowSaysHowManyPiecesThePuzzleWillHave)
         asked.emplace_back(pieces, size);
         return pieces == 13 ? 0 : (size.width() == 800 ? std::min(pieces, 520) : pieces);
     });
-    EXPECT_EQ(m_window->PlannedLabel()->text(), QString("The puzzle will have %1 pieces.").arg(
-                                                    frmNewPhotos::DefaultPieces(0)));
+    EXPECT_EQ(m_window->PlannedLabel()->text(),
+              QString("The puzzle will have %1 pieces.").arg(frmNewPhotos::DefaultPieces(0)));
     m_window->SetPieces(1000);
     EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have 520 pieces.");
     m_window->SetSize(PuzzleSize::Large);
@@ -455,6 +464,54 @@ TEST_F(NewPhotosTest, TheWindowSaysHowManyPiecesThePuzzleWillHave)
     EXPECT_EQ(asked.back(), std::make_pair(1000, QSize(1200, 900)));
     m_window->SetPieces(13);
     EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have as many pieces as the glass breaks into.");
+}
+
+// While the puzzle is made the window shows its bar and takes no choices;
+// afterwards, made or not, everything is as it was.
+TEST_F(NewPhotosTest, TheBarMovesWhileThePuzzleIsMade)
+{
+    bool barShown = false, okEnabled = true, piecesEnabled = true;
+    m_window = std::make_unique<frmNewPhotos>(
+        [&](const OwnPuzzleChoice&) {
+            barShown = m_window->MakingBar()->isVisible();
+            okEnabled = m_window->OkButton()->isEnabled();
+            piecesEnabled = m_window->PiecesBox()->isEnabled();
+            return QStringLiteral("No room on the table.");
+        },
+        Bundled(), 0);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_FALSE(m_window->MakingBar()->isVisible());
+    m_window->ChooseColour(0, Qt::red);
+    m_window->StartPuzzleIfChosen();
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(piecesEnabled);
+    EXPECT_FALSE(m_window->MakingBar()->isVisible());
+    EXPECT_TRUE(m_window->OkButton()->isEnabled());
+    EXPECT_TRUE(m_window->PiecesBox()->isEnabled());
+    ASSERT_EQ(m_boxes.size(), 1u);
+}
+
+// Work run away from the windows lets their timers run (and so their
+// paints) until it ends, and its failure reaches the caller.
+TEST(RunWhilePainting, KeepsTheWindowsThreadRunningAndPassesFailuresOn)
+{
+    test::TestApp();
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    bool worked = false;
+    RunWhilePainting([&worked] {
+        QThread::msleep(300);
+        worked = true;
+    });
+    EXPECT_TRUE(worked);
+    EXPECT_GE(ticks, 5);
+    EXPECT_THROW(RunWhilePainting([] { throw std::runtime_error("no memory"); }), std::runtime_error);
+    RunWhilePainting([] {}); // over before the wait begins
 }
 
 // --- The bundled library through the album control -----------------------------------

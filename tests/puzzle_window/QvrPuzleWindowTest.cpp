@@ -608,8 +608,7 @@ TEST(PictureStep, IsTheLargestStepAtWhichThePictureFits)
         { { 1600, 1200 }, { 1000, 700 }, 50 },  // 67 % would be 804 rows
         { { 1200, 900 }, { 1000, 700 }, 75 },   // 675 rows
         { { 1600, 1200 }, { 1590, 1190 }, 75 }, // a pixel short of actual size
-        { { 1600, 1200 }, { 1600, 1200 }, 100 },
-        { { 800, 600 }, { 100, 100 }, 25 }, // nothing fits: the smallest step
+        { { 1600, 1200 }, { 1600, 1200 }, 100 }, { { 800, 600 }, { 100, 100 }, 25 }, // nothing fits: the smallest step
     };
     for (const auto& c : cases)
         EXPECT_EQ(QvrPuzleWindow::PictureStep(c.picture, c.room), c.percent)
