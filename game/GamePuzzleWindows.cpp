@@ -85,8 +85,10 @@ public:
         if (!m_busy)
             m_busy = new frmBusy(m_main);
         m_busy->StartAnimation(*m_main);
-        m_sincePainted.start();
+        // Shown is not yet painted: the build that follows would leave it black.
+        LetTheWindowsPaint();
     }
+
     void BusyStopAnimation() override
     {
         if (m_busy)
@@ -101,10 +103,8 @@ public:
         // The die cutter lets the windows paint between its pieces; between
         // the picture steps before and after it nothing would, and a big
         // puzzle's steps take long enough to leave them unpainted.
-        if (m_sincePainted.isValid() && m_sincePainted.hasExpired(kPaintEveryMs)) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            m_sincePainted.start();
-        }
+        if (m_sincePainted.isValid() && m_sincePainted.hasExpired(kPaintEveryMs))
+            LetTheWindowsPaint();
     }
 
     void CloseAll() override
@@ -118,6 +118,12 @@ public:
     }
 
 private:
+    void LetTheWindowsPaint()
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sincePainted.start();
+    }
+
     frmOptions& OptionsWindow()
     {
         if (!m_options)
