@@ -781,8 +781,8 @@ TEST_F(OwnPuzzleTest, ANewPuzzleStartsAtTheZoomThatShowsItsPicture)
 
     ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(photo, QString(), 30)), QString());
     ASSERT_EQ(Long("lOriginalNumberOfPieces"), 30);
-    const QWidget& table = *W().PuzzleWindow();
-    const QSize room = table.geometry().intersected(table.parentWidget()->rect()).size();
+    // The room is what the table's holder shows.
+    const QSize room = W().PuzzleWindow()->parentWidget()->size();
     const auto fits = [room](int percent) {
         return (800 * percent + 99) / 100 <= room.width() && (600 * percent + 99) / 100 <= room.height();
     };
@@ -791,9 +791,11 @@ TEST_F(OwnPuzzleTest, ANewPuzzleStartsAtTheZoomThatShowsItsPicture)
     EXPECT_LE(percent, 100);
     EXPECT_TRUE(fits(percent)) << percent << " in " << room.width() << " x " << room.height();
     // No larger step up to actual size would show it whole.
-    for (int step : { 67, 75, 100 })
-        if (step > percent)
+    for (int step : { 67, 75, 100 }) {
+        if (step > percent) {
             EXPECT_FALSE(fits(step)) << step;
+        }
+    }
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -626,9 +626,7 @@ TEST_F(ZoomedTable, ANewPuzzleShowsItsWholePictureCentred)
     // The picture (80 x 60 at 160, 120 of the table) in the middle of the
     // 300 x 220 the form shows.
     const Point scroll = control->ScrollPosition();
-    const QRect picture(160 - scroll.x, 120 - scroll.y, 80, 60);
-    EXPECT_LE(std::abs(picture.center().x() - 150), 1) << scroll.x;
-    EXPECT_LE(std::abs(picture.center().y() - 110), 1) << scroll.y;
+    EXPECT_EQ(scroll, (Point { 160 + 40 - 150, 120 + 30 - 110 }));
     ExpectZoomedWindowShowsTheScene("centred on the picture");
 }
 
