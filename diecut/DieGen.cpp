@@ -7,6 +7,7 @@
 //   4. Tidying: crumbs and splinters
 //   5. Colours and the die
 #include "diecut/DieGen.h"
+#include "diecut/DieCut.h"
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -15,6 +16,7 @@
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace qm::diegen {
@@ -142,13 +144,50 @@ struct Grid {
     int32_t rows;
 };
 
+// A cell may be at most this much longer one way than the other.
+constexpr double kMaxCellSkew = 1.4;
+
+bool FitsTheCutter(double w, double h, int32_t cols, int32_t rows) { return w / cols * (h / rows) <= kMaxPieceArea; }
+
+// The grid for a number of pieces asked for: of the grids of nearly square
+// cells that the cutter takes and whose pieces keep the smallest side, the
+// one nearest the number (exactly it when it has a divisor that shapes such
+// a grid), then the one below the number rather than above it, then the
+// one of the squarest cells. A grid never passes the save file's limit
+// unless the number asked does. Nothing when no grid qualifies.
+std::optional<Grid> GridForCount(int32_t pieces, const Rect& inner)
+{
+    const double w = inner.Width(), h = inner.Height();
+    const int32_t maxCols = inner.Width() / kMinPieceSide, maxRows = inner.Height() / kMinPieceSide;
+    const int32_t most = std::max(pieces, kMaxSavedPieces);
+    std::optional<Grid> best;
+    std::tuple<int32_t, bool, double> bestKey; // (miss, above the number, skew)
+    for (int32_t cols = 2; cols <= maxCols; ++cols)
+        for (int32_t rows : { pieces / cols, pieces / cols + 1 }) {
+            rows = std::clamp<int32_t>(rows, 2, std::max(2, maxRows));
+            const double skew = std::abs(std::log(w / cols / (h / rows)));
+            if (rows > maxRows || cols * rows > most || skew > std::log(kMaxCellSkew)
+                || !FitsTheCutter(w, h, cols, rows))
+                continue;
+            const std::tuple key { std::abs(cols * rows - pieces), cols * rows > pieces, skew };
+            if (!best || key < bestKey) {
+                best = Grid { cols, rows };
+                bestKey = key;
+            }
+        }
+    return best;
+}
+
 Grid GridFor(const DieSpec& spec, const Rect& inner)
 {
+    if (spec.pieces > 0)
+        if (const std::optional<Grid> grid = GridForCount(spec.pieces, inner))
+            return *grid;
     const double w = inner.Width(), h = inner.Height();
     const double target = spec.pieces > 0 ? spec.pieces : kTargetPieces[size_t(spec.level)];
     int32_t cols = std::max<int32_t>(2, int32_t(std::lround(std::sqrt(target * w / h))));
     int32_t rows = std::max<int32_t>(2, int32_t(std::lround(target / cols)));
-    while (w / cols * (h / rows) > kMaxPieceArea) {
+    while (!FitsTheCutter(w, h, cols, rows)) {
         if (w / cols > h / rows)
             ++cols;
         else
@@ -547,6 +586,14 @@ std::vector<uint16_t> PieceColours(Rng& rng, int32_t count)
 }
 
 } // namespace
+
+int32_t PlannedPieces(const DieSpec& spec)
+{
+    if (!CheckSpec(spec).empty() || spec.level == Level::ShatteredGlass)
+        return 0;
+    const Grid grid = GridFor(spec, InnerArea(spec));
+    return grid.cols * grid.rows + (spec.frame > 0 ? 1 : 0);
+}
 
 GeneratedDie GenerateDie(const DieSpec& spec)
 {

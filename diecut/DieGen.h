@@ -53,6 +53,14 @@ inline constexpr int32_t kMinPieceSide = 30;
 // Why a spec cannot be generated, or empty when it can.
 std::string CheckSpec(const DieSpec& spec);
 
+// The pieces a jigsaw level's die of this spec will have, the frame
+// included, known before it is generated: the number asked for when a grid
+// of nearly square cells has exactly that many, else the nearest such grid's
+// (fewer when the pieces would be smaller than the smallest side allows).
+// 0 for shattered glass, whose shards are counted only once it is broken,
+// and for a spec CheckSpec refuses.
+int32_t PlannedPieces(const DieSpec& spec);
+
 // Generates the die; the request must pass CheckSpec.
 GeneratedDie GenerateDie(const DieSpec& spec);
 

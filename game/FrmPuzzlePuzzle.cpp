@@ -6,11 +6,13 @@
 
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
+#include "platform/BuildProgress.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaObject>
 #include <QPushButton>
 
 namespace qm::game {
@@ -120,7 +122,14 @@ void FrmPuzzle::QvrPuzle1_LookingAtCompletedSide(bool TopSide)
 
 void FrmPuzzle::QvrPuzle1_CutAnotherPiece(double PercentDone)
 {
-    Guard("QvrPuzle1_CutAnotherPiece", [&] { m_session.CutAnotherPiece(PercentDone); });
+    Guard("QvrPuzle1_CutAnotherPiece", [&] {
+        m_session.CutAnotherPiece(PercentDone);
+        // A puzzle just built starts where the whole picture shows, whatever
+        // the zoom of the one before.
+        if (PercentDone == kProgressBuildEnded && m_puzzleWindow
+            && m_puzzleWindow->metaObject()->indexOfSlot("zoomToPicture()") >= 0)
+            QMetaObject::invokeMethod(m_puzzleWindow, "zoomToPicture");
+    });
 }
 
 } // namespace qm::game

@@ -1,6 +1,7 @@
 #include "game/GamePuzzleWindows.h"
 
 #include "game/BundledPictures.h"
+#include "game/NewPuzzleMemory.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmAbout.h"
 #include "game/frmBusy.h"
@@ -12,6 +13,8 @@
 #include "game/session/ModuleState.h"
 #include "game/session/PuzzleSession.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace qm::game {
@@ -33,8 +36,17 @@ public:
 
     void NewPuzzleFromPhotos(PuzzleSession& session, const QStringList& files) override
     {
-        frmNewPhotos window([&session](const OwnPuzzleChoice& choice) { return StartOwnPuzzle(session, choice); },
-                            BundledLibraryOf(session.Super1()), Module().PuzzleLevel, m_main);
+        // The choices of a puzzle that reached the table are remembered for the next time.
+        const auto start = [&session](const OwnPuzzleChoice& choice) {
+            QString problem = StartOwnPuzzle(session, choice);
+            if (problem.isEmpty())
+                WriteNewPuzzleMemory(NewPuzzleMemoryFile(), MemoryOf(choice));
+            return problem;
+        };
+        const int16_t level = Module().PuzzleLevel;
+        frmNewPhotos window(start, BundledLibraryOf(session.Super1()), level, m_main);
+        window.SetPiecePlanner([level](int pieces, QSize size) { return PlannedOwnPieces(level, pieces, size); });
+        window.Recall(ReadNewPuzzleMemory(NewPuzzleMemoryFile()));
         window.ChooseFiles(files);
         RunModal(window);
     }
@@ -73,7 +85,10 @@ public:
         if (!m_busy)
             m_busy = new frmBusy(m_main);
         m_busy->StartAnimation(*m_main);
+        // Shown is not yet painted: the build that follows would leave it black.
+        LetTheWindowsPaint();
     }
+
     void BusyStopAnimation() override
     {
         if (m_busy)
@@ -82,8 +97,14 @@ public:
     bool BusyVisible() const override { return m_busy && m_busy->isVisible(); }
     void BusyStep() override
     {
-        if (m_busy)
-            m_busy->Step();
+        if (!m_busy)
+            return;
+        m_busy->Step();
+        // The die cutter lets the windows paint between its pieces; between
+        // the picture steps before and after it nothing would, and a big
+        // puzzle's steps take long enough to leave them unpainted.
+        if (m_sincePainted.isValid() && m_sincePainted.hasExpired(kPaintEveryMs))
+            LetTheWindowsPaint();
     }
 
     void CloseAll() override
@@ -97,6 +118,12 @@ public:
     }
 
 private:
+    void LetTheWindowsPaint()
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_sincePainted.start();
+    }
+
     frmOptions& OptionsWindow()
     {
         if (!m_options)
@@ -129,6 +156,8 @@ private:
     QPointer<frmOptions> m_options;
     QPointer<frmSelectImage> m_select;
     QPointer<frmBusy> m_busy;
+    static constexpr qint64 kPaintEveryMs = 40;
+    QElapsedTimer m_sincePainted; // since the busy window last let the windows paint
     std::vector<QPointer<QDialog>> m_open;
 };
 

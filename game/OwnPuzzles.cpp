@@ -1,5 +1,6 @@
 #include "game/OwnPuzzles.h"
 
+#include "game/PaintedWait.h"
 #include "game/QmUtilities.h"
 #include "game/session/Colours.h"
 #include "game/session/ModuleState.h"
@@ -344,9 +345,12 @@ QString StoreDie(OwnLibrary& library, int pieces, QSize size, game::OwnPuzzleSet
 {
     setup.level = std::clamp<int32_t>(game::Module().PuzzleLevel, 0, 4);
     const uint32_t seed = QRandomGenerator::global()->generate();
-    // 0 pieces: the level's own number.
-    ownlib::CutDie die = ownlib::GenerateCutDie(setup.level, size.width(), size.height(), seed,
-                                                pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
+    // 0 pieces: the level's own number. A big die takes a while: the windows keep painting.
+    ownlib::CutDie die;
+    game::RunWhilePainting([&] {
+        die = ownlib::GenerateCutDie(setup.level, size.width(), size.height(), seed,
+                                     pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
+    });
     if (!die.error.isEmpty())
         return QStringLiteral("The puzzle cannot be cut: %1").arg(die.error);
     auto& dies = library.albums[game::kOwnDieAlbum].pictures;
@@ -621,10 +625,15 @@ LoadedPhoto LoadPhoto(const QString& file, QSize puzzle, const QRect& crop)
 QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
 {
     const QSize size = PixelsOf(choice.size);
-    const PreparedSide front = PrepareSide(choice.front, size);
+    // Decoding and scaling the photos takes a while: the windows keep painting.
+    PreparedSide front, back;
+    game::RunWhilePainting([&] {
+        front = PrepareSide(choice.front, size);
+        if (front.error.isEmpty())
+            back = PrepareSide(choice.back, size);
+    });
     if (!front.error.isEmpty())
         return front.error;
-    const PreparedSide back = PrepareSide(choice.back, size);
     if (!back.error.isEmpty())
         return back.error;
     // A new puzzle's library holds its own pictures alone: no other puzzle's is read or written.
@@ -644,6 +653,12 @@ QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice)
     if (QString error = StoreDie(library, choice.pieces, size, setup); !error.isEmpty())
         return error;
     return CreateAndStart(session, library, setup, front, back);
+}
+
+int PlannedOwnPieces(int level, int pieces, QSize size)
+{
+    return ownlib::PlannedPieces(std::clamp(level, 0, 4), size.width(), size.height(),
+                                 pieces == 0 ? 0 : std::clamp(pieces, kMinOwnPieces, kMaxOwnPieces));
 }
 
 bool CheckOwnLibrary(const QString& library)

@@ -57,6 +57,11 @@ QImage CroppedToPuzzle(const QImage& image, QSize size, const QRect& crop, QSize
 // what it had and nothing half-written stays on disk.
 QString StartOwnPuzzle(PuzzleSession& session, const OwnPuzzleChoice& choice);
 
+// The pieces StartOwnPuzzle will cut a puzzle of the size into when asked
+// for `pieces` at the level (0 Easy .. 4 Impossible); 0 when the level's
+// cutting style tells only once it is cut.
+int PlannedOwnPieces(int level, int pieces, QSize size);
+
 // A picture of the player's own puzzles, for "Select Puzzle...".
 struct OwnPicture {
     QString library;              // one own puzzle's library, or the earlier versions' single one

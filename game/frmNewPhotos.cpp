@@ -16,7 +16,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -101,9 +103,18 @@ frmNewPhotos::frmNewPhotos(Starter start, BundledLibrary bundled, int16_t level,
             [this] { Guard("cmdOK_Click", [this] { StartPuzzleIfChosen(); }); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    m_making = new QProgressBar(this);
+    m_making->setObjectName(QStringLiteral("barMaking"));
+    m_making->setRange(0, 0); // no end known: the bar moves to and fro
+    m_making->setFormat(QStringLiteral("Making the puzzle..."));
+    m_making->setTextVisible(true);
+    m_making->setAccessibleName(QStringLiteral("Making the puzzle"));
+    m_making->hide();
+
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(CreatePuzzleChoices(level));
     bottom->addStretch(1);
+    bottom->addWidget(m_making, 0, Qt::AlignBottom);
     bottom->addWidget(m_buttons, 0, Qt::AlignBottom);
 
     m_shape = Shape();
@@ -231,6 +242,11 @@ QWidget* frmNewPhotos::CreatePuzzleChoices(int16_t level)
     sizeLabel->setBuddy(m_size);
     connect(m_size, &QComboBox::currentIndexChanged, this, [this] { SizeChanged(); });
 
+    m_planned = new QLabel(box);
+    m_planned->setObjectName(QStringLiteral("labPlanned"));
+    m_planned->setTextFormat(Qt::PlainText);
+    connect(m_pieces, &QSpinBox::valueChanged, this, [this] { ShowPlannedPieces(); });
+
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(piecesLabel, 0, 0);
@@ -238,6 +254,7 @@ QWidget* frmNewPhotos::CreatePuzzleChoices(int16_t level)
     grid->addLayout(presets, 0, 2);
     grid->addWidget(sizeLabel, 1, 0);
     grid->addWidget(m_size, 1, 1, 1, 2);
+    grid->addWidget(m_planned, 2, 1, 1, 2);
     return box;
 }
 
@@ -358,6 +375,7 @@ void frmNewPhotos::SizeChanged()
     const QSize shape = Shape();
     const bool sameShape = int64_t(shape.width()) * m_shape.height() == int64_t(shape.height()) * m_shape.width();
     m_shape = shape;
+    ShowPlannedPieces();
     if (sameShape)
         return;
     for (int side = 0; side < kSides; ++side)
@@ -371,6 +389,49 @@ void frmNewPhotos::UpdateOk()
 }
 
 void frmNewPhotos::SetPieces(int pieces) { m_pieces->setValue(pieces); }
+
+void frmNewPhotos::SetPiecePlanner(PiecePlanner planner)
+{
+    m_planner = std::move(planner);
+    ShowPlannedPieces();
+}
+
+void frmNewPhotos::ShowPlannedPieces()
+{
+    if (!m_planner) {
+        m_planned->clear();
+        return;
+    }
+    const int planned = m_planner(m_pieces->value(), Shape());
+    m_planned->setText(planned > 0 ? QStringLiteral("The puzzle will have %1 pieces.").arg(planned)
+                                   : QStringLiteral("The puzzle will have as many pieces as the glass breaks into."));
+}
+
+void frmNewPhotos::Recall(const NewPuzzleMemory& memory)
+{
+    if (memory.pieces > 0)
+        SetPieces(memory.pieces);
+    if (memory.sizeKnown)
+        SetSize(memory.size);
+    for (int side = 0; side < kSides; ++side) {
+        const RememberedSide& remembered = memory.sides[size_t(side)];
+        if (!remembered.known)
+            continue;
+        switch (remembered.kind) {
+        case PhotoSide::Kind::Colour:
+            ChooseColour(side, remembered.colour);
+            break;
+        case PhotoSide::Kind::Bundled:
+            if (remembered.picture < m_bundled.count)
+                ChooseBundled(side, remembered.picture);
+            break;
+        case PhotoSide::Kind::File:
+            // The photo itself is chosen anew; its folder is where to look.
+            m_fileFolders[size_t(side)] = remembered.fileFolder;
+            break;
+        }
+    }
+}
 
 void frmNewPhotos::SetSize(PuzzleSize size)
 {
@@ -396,8 +457,9 @@ OwnPuzzleChoice frmNewPhotos::Choice() const
 void frmNewPhotos::BrowseFile(int side)
 {
     const QString current = m_sides[side].choice.kind == PhotoSide::Kind::File ? m_sides[side].choice.file : QString();
-    const QString folder = current.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
-                                             : QFileInfo(current).absolutePath();
+    QString folder = current.isEmpty() ? m_fileFolders[size_t(side)] : QFileInfo(current).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString file =
         QFileDialog::getOpenFileName(this, QStringLiteral("Choose a Photo"), folder, ImageFileFilter());
     if (file.isEmpty())
@@ -431,6 +493,16 @@ void frmNewPhotos::StartPuzzleIfChosen()
     QString problem;
     {
         BusyPointer busy;
+        // The choices wait while the bar moves; the window keeps painting.
+        const std::array<QWidget*, 4> parts { m_sides[0].frame, m_sides[1].frame, m_pieces->parentWidget(), m_buttons };
+        const auto waiting = [&](bool wait) {
+            for (QWidget* part : parts)
+                part->setEnabled(!wait);
+            m_making->setVisible(wait);
+        };
+        waiting(true);
+        const auto done = qScopeGuard([&] { waiting(false); });
+        m_making->repaint();
         problem = m_start(Choice());
     }
     if (problem.isEmpty()) {

@@ -8,7 +8,15 @@
 // puzzle is made the pointer is busy; when it cannot be made the player reads
 // why in a message box and the window stays open with every choice kept.
 // Cancel and Escape change nothing. Enter presses OK once a front is chosen.
+//
+// Beside the number asked for, the window says how many pieces the puzzle
+// will have (the die's grid may not have exactly that many), and it starts
+// with the choices of the last puzzle made with it when the game hands them
+// over (Recall). While the puzzle is made the window shows a moving bar and
+// keeps painting; its choices wait until the puzzle is on the table or the
+// player has read why not.
 #pragma once
+#include "game/NewPuzzleMemory.h"
 #include "game/OwnPuzzles.h"
 
 #include <QDialog>
@@ -22,6 +30,7 @@ class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
@@ -47,6 +56,9 @@ public:
     // Makes the puzzle; an empty answer means it is on the table, otherwise
     // the answer is the message for the player.
     using Starter = std::function<QString(const OwnPuzzleChoice& choice)>;
+    // The pieces a puzzle asked to have `pieces` of the size will have; 0
+    // when they are known only once it is cut.
+    using PiecePlanner = std::function<int(int pieces, QSize size)>;
 
     frmNewPhotos(Starter start, BundledLibrary bundled, int16_t level, QWidget* parent = nullptr);
     ~frmNewPhotos() override;
@@ -66,6 +78,12 @@ public:
     void SetPieces(int pieces);
     void SetSize(PuzzleSize size);
 
+    // Says beside the pieces how many the puzzle will have.
+    void SetPiecePlanner(PiecePlanner planner);
+    // Starts from the choices remembered of the last puzzle: what is not
+    // remembered, or no longer there, stays as the window starts it.
+    void Recall(const NewPuzzleMemory& memory);
+
     // The choice as OK would hand it over.
     OwnPuzzleChoice Choice() const;
     // OK: starts the puzzle; closes the window when it is on the table.
@@ -79,6 +97,8 @@ public:
     QPushButton* ColourButton(int side) const { return m_sides[side].colour; }
     QSpinBox* PiecesBox() const { return m_pieces; }
     QComboBox* SizeBox() const { return m_size; }
+    QLabel* PlannedLabel() const { return m_planned; }
+    QProgressBar* MakingBar() const { return m_making; }
     QPushButton* OkButton() const;
     QPushButton* CancelButton() const;
 
@@ -102,6 +122,7 @@ private:
     void ShowSide(int side);
     void SizeChanged();
     void UpdateOk();
+    void ShowPlannedPieces();
     // The shape of the size chosen in the box.
     QSize Shape() const;
     void Guard(const char* subName, const std::function<void()>& body);
@@ -115,7 +136,11 @@ private:
     std::array<Side, kSides> m_sides;
     QSpinBox* m_pieces = nullptr;
     QComboBox* m_size = nullptr;
-    QSize m_shape; // the shape the crop frames have
+    QLabel* m_planned = nullptr;
+    QProgressBar* m_making = nullptr; // moves while the puzzle is made
+    PiecePlanner m_planner;
+    std::array<QString, kSides> m_fileFolders; // where each side's file dialog opens
+    QSize m_shape;                             // the shape the crop frames have
     QDialogButtonBox* m_buttons = nullptr;
 };
 

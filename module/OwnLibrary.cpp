@@ -72,6 +72,16 @@ QString NameOf(render::ScopedLibrary& library, int32_t album, int32_t picture)
 
 } // namespace
 
+int32_t PlannedPieces(int32_t level, int32_t width, int32_t height, int32_t pieces)
+{
+    diegen::DieSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.level = diegen::Level(level);
+    spec.pieces = pieces;
+    return diegen::PlannedPieces(spec);
+}
+
 CutDie GenerateCutDie(int32_t level, int32_t width, int32_t height, uint32_t seed, int32_t pieces)
 {
     CutDie result;

@@ -31,6 +31,10 @@ struct CutDie {
 // a die the cutter cuts into other pieces than the generator made, or warns
 // about, is refused and the next seeds are tried.
 QM_EXPORT CutDie GenerateCutDie(int32_t level, int32_t width, int32_t height, uint32_t seed, int32_t pieces);
+// The pieces GenerateCutDie's die will have, known before it is made; 0 for
+// shattered glass (its shards are counted once it is broken) and for a size
+// or level it refuses.
+QM_EXPORT int32_t PlannedPieces(int32_t level, int32_t width, int32_t height, int32_t pieces);
 
 // A library read whole: every album's picture names, every picture decoded
 // once. `error` is empty when the file is sound.

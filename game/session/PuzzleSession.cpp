@@ -682,10 +682,9 @@ void PuzzleSession::NotePlaySave(bool written)
 
 QString PuzzleSession::ProgressText(int32_t original, int32_t remaining)
 {
-    if (original <= 0 || remaining <= 0 || remaining > original)
+    if (original <= 1 || remaining <= 0 || remaining > original)
         return {};
-    const int32_t joins = original - remaining;
-    return QStringLiteral("%1 of %2 placed").arg(joins == 0 ? 0 : joins + 1).arg(original);
+    return QStringLiteral("%1 of %2 joins made").arg(original - remaining).arg(original - 1);
 }
 
 QString PuzzleSession::ProgressText() const

@@ -140,9 +140,11 @@ public:
     static QString FormatClock(int32_t seconds);
 
     // How far a puzzle of `original` pieces is with `remaining` groups left:
-    // "P of N placed", where P counts every piece joined to another, as the
-    // statistics count joins (each join places one piece, the first two), so
-    // 0 at the start and N when done; empty without a puzzle.
+    // "J of N joins made". Every join makes one group of two, so the joins
+    // made are the groups gone and the joins needed one less than the
+    // pieces: three separate pairs are "3 of 998 joins made" in a puzzle of
+    // 999, whatever pieces they are. Empty without a puzzle, or for a puzzle
+    // of one piece (nothing to join).
     static QString ProgressText(int32_t original, int32_t remaining);
     // The progress of the puzzle on the table.
     QString ProgressText() const;

@@ -154,6 +154,44 @@ int QvrPuzleWindow::FitPercent() const
     return std::min(room.width() * 100 / table.width(), room.height() * 100 / table.height());
 }
 
+int QvrPuzleWindow::PictureStep(QSize picture, QSize room)
+{
+    for (auto step = kZoomSteps.rbegin(); step != kZoomSteps.rend(); ++step) {
+        const ViewScale scale(*step);
+        if (*step <= 100 && scale.ToWindow(picture.width()) <= room.width()
+            && scale.ToWindow(picture.height()) <= room.height())
+            return *step;
+    }
+    return kZoomSteps.front();
+}
+
+void QvrPuzleWindow::zoomToPicture()
+{
+    if (!m_control || !m_control->IsLoaded())
+        return;
+    // The picture lies centred on the table.
+    const Point home = m_control->HomeOffset();
+    const QSize table = m_site.RequestedSize();
+    const QSize picture(table.width() - 2 * home.x, table.height() - 2 * home.y);
+    // The room is what the parent can show, whatever size the window has at
+    // the zoom it had.
+    const QSize room = parentWidget() ? parentWidget()->size() - QSize(pos().x(), pos().y()) : size();
+    if (picture.isEmpty() || room.isEmpty())
+        return;
+    const ViewScale scale(PictureStep(picture, room));
+    m_site.SetScale(scale);
+    // The picture's centre under the middle of what the parent shows now;
+    // the control keeps the scroll position inside the table when it paints.
+    const QRect shown =
+        (parentWidget() ? geometry().intersected(parentWidget()->rect()) : geometry()).translated(-pos());
+    const Point atMiddle =
+        scale.ToControl(Point { shown.left() + shown.width() / 2, shown.top() + shown.height() / 2 });
+    m_control->SetScrollPosition({ std::max(0, home.x + picture.width() / 2 - atMiddle.x),
+                                   std::max(0, home.y + picture.height() / 2 - atMiddle.y) });
+    m_site.Refresh(nullptr);
+    emit zoomPercentChanged(scale.Percent());
+}
+
 int QvrPuzleWindow::NextStep(int percent, bool in)
 {
     if (in) {

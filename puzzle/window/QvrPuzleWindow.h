@@ -44,12 +44,20 @@ public:
     void ZoomAround(int percent, QPoint anchor);
     // The largest zoom at which the whole table fits the parent.
     int FitPercent() const;
+    // The largest zoom step, at most actual size, at which a picture of that
+    // many table pixels fits a room of that many window pixels; the smallest
+    // step when none does.
+    static int PictureStep(QSize picture, QSize room);
 
 public slots:
     void zoomIn();
     void zoomOut();
     void zoomToActualSize();
     void zoomToFit();
+    // Shows the whole picture's area (where the finished puzzle lies) at
+    // PictureStep in the part of the window its parent shows, centred:
+    // where a new puzzle starts.
+    void zoomToPicture();
 
 signals:
     void zoomPercentChanged(int percent);

@@ -175,6 +175,43 @@ TEST(GeneratedDies, AskedNumberOfPiecesOverridesTheLevels)
     EXPECT_TRUE(host.messages.empty());
 }
 
+// The pieces a die will have are known before it is made, and are the
+// number asked whenever a grid of nearly square cells has that many; else
+// the nearest such grid, never past the save file's limit, and at the
+// Standard size no more than pieces of the smallest side allow.
+struct PlannedCase {
+    int32_t asked, width, height, pieces;
+};
+
+TEST(GeneratedDies, HaveThePiecesPlannedForTheNumberAsked)
+{
+    // 12 at Huge: 4 x 3 cells would be too large to cut. 997 is a prime: the
+    // nearest grid. 1000 at Standard: 26 x 20 pieces of 30 pixels fill it.
+    // 1999 at Huge: 2000 would pass the save file's limit.
+    const PlannedCase cases[] = {
+        { 12, 800, 600, 12 },      { 12, 1600, 1200, 16 },     { 30, 800, 600, 30 },      { 100, 1200, 900, 100 },
+        { 300, 1600, 1200, 300 },  { 777, 1200, 900, 777 },    { 997, 1600, 1200, 999 },  { 1000, 800, 600, 520 },
+        { 1000, 1200, 900, 1000 }, { 1000, 1600, 1200, 1000 }, { 1999, 1200, 900, 1200 }, { 1999, 1600, 1200, 1989 },
+    };
+    for (const PlannedCase& c : cases) {
+        DieSpec spec { c.width, c.height, Level::Difficult, uint32_t(c.asked), 0 };
+        spec.pieces = c.asked;
+        EXPECT_EQ(PlannedPieces(spec), c.pieces) << c.asked << " at " << c.width;
+        EXPECT_EQ(GenerateDie(spec).pieceCount, c.pieces) << c.asked << " at " << c.width;
+    }
+}
+
+TEST(GeneratedDies, PlannedPiecesAreUnknownForGlassAndRefusedSpecs)
+{
+    DieSpec glass { 800, 600, Level::ShatteredGlass, 1, 0 };
+    glass.pieces = 100;
+    EXPECT_EQ(PlannedPieces(glass), 0);
+    EXPECT_EQ(PlannedPieces({ 59, 480, Level::Easy, 1, 0 }), 0);
+    // A level's own number and a frame piece are planned too.
+    const DieSpec framed { 640, 480, Level::Easy, 3, 10 };
+    EXPECT_EQ(PlannedPieces(framed), GenerateDie(framed).pieceCount);
+}
+
 TEST(DieSpecs, TooSmallOrInvalidSpecsAreRefusedWithAReason)
 {
     EXPECT_EQ(CheckSpec({ 640, 480, Level::Easy, 1, 0 }), "");

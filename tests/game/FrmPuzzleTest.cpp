@@ -443,16 +443,18 @@ struct ProgressCase {
     const char* text;
 };
 
-// Every piece joined to another counts as placed: the first join places two.
-TEST(ProgressTextTest, CountsThePiecesJoinedToAnother)
+// The counter counts joins, whatever pieces they join: separate pairs and
+// one long row of the same number of joins read the same.
+TEST(ProgressTextTest, CountsTheJoinsMadeOfTheJoinsNeeded)
 {
     const ProgressCase cases[] = {
-        { 352, 352, "0 of 352 placed" },
-        { 352, 351, "2 of 352 placed" },
-        { 352, 226, "127 of 352 placed" },
-        { 352, 1, "352 of 352 placed" },
-        { 2, 1, "2 of 2 placed" },
-        { 1, 1, "0 of 1 placed" },
+        { 999, 999, "0 of 998 joins made" },   // nothing joined yet
+        { 999, 998, "1 of 998 joins made" },   // one pair
+        { 999, 996, "3 of 998 joins made" },   // three separate pairs, or one row of four
+        { 999, 1, "998 of 998 joins made" },   // done
+        { 352, 226, "126 of 351 joins made" }, // groups of any sizes
+        { 2, 1, "1 of 1 joins made" },
+        { 1, 1, "" }, // nothing to join
         { 0, 0, "" },
         { 352, 0, "" },
         { 10, 11, "" },

@@ -560,29 +560,29 @@ TEST_F(RealControlsTest, AnExitAskedForWhileAPuzzleIsCutWaitsForTheCutAndSavesTh
     EXPECT_EQ(Pieces(), DieCells(0));
 }
 
-// The progress counts every piece joined to another: none at the start, two
-// with the first join, all of them when done, none again for a new puzzle.
-TEST_F(RealControlsTest, TheStatusBarShowsHowManyPiecesArePlaced)
+// The progress counts the joins made: none at the start, one per group
+// gone, all that are needed when done, none again for a new puzzle.
+TEST_F(RealControlsTest, TheStatusBarShowsHowManyJoinsAreMade)
 {
     Start();
     const int total = DieCells(0);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 placed").arg(total));
+    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 joins made").arg(total - 1));
     while (Pieces() == total && Long("lNumberOfComputerAssists") < total)
         W().mnuHintsItem_Click(0);
     ASSERT_LT(Pieces(), total);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %2 placed").arg(total - Pieces() + 1).arg(total));
+    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %2 joins made").arg(total - Pieces()).arg(total - 1));
     EXPECT_GE(W().LabProgress()->x(), W().LabMessage()->geometry().right() + 8);
     EXPECT_LE(W().LabProgress()->geometry().right() + 8, W().LabLevel()->x());
     for (int hints = 0; Pieces() > 1 && hints < 2 * total; ++hints)
         W().mnuHintsItem_Click(0);
     ASSERT_EQ(Pieces(), 1);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %1 placed").arg(total));
+    EXPECT_EQ(W().LabProgress()->text(), QString("%1 of %1 joins made").arg(total - 1));
     W().mnuPuzzleItem_Click(3);
     W().tmrClock_Timer();
-    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 placed").arg(Long("lOriginalNumberOfPieces")));
+    EXPECT_EQ(W().LabProgress()->text(), QString("0 of %1 joins made").arg(Long("lOriginalNumberOfPieces") - 1));
 }
 
 // The zoom items stand below the Options menu's own; their shortcuts and
@@ -776,6 +776,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A saved own puzzle whose library has gone: the player is told, and a
 // puzzle of the bundled library takes its place.
+// A new puzzle starts at the zoom that shows its whole picture, not at the
+// last puzzle's: from a Huge puzzle of 999 pieces looked at from 50 % to
+// a Standard one of 30.
+TEST_F(OwnPuzzleTest, ANewPuzzleStartsAtTheZoomThatShowsItsPicture)
+{
+    Start();
+    const QString photo = WritePhoto(m_photos.filePath("harbour.png"), { 1600, 1200 });
+    OwnPuzzleChoice huge = Choice(photo, QString(), 999);
+    huge.size = PuzzleSize::Huge;
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), huge), QString());
+    ASSERT_EQ(Long("lOriginalNumberOfPieces"), 999);
+    W().PuzzleWindow()->setProperty("zoomPercent", 50);
+    ASSERT_EQ(W().ZoomPercent(), 50);
+
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(photo, QString(), 30)), QString());
+    ASSERT_EQ(Long("lOriginalNumberOfPieces"), 30);
+    // The room is what the table's holder shows.
+    const QSize room = W().PuzzleWindow()->parentWidget()->size();
+    const auto fits = [room](int percent) {
+        return (800 * percent + 99) / 100 <= room.width() && (600 * percent + 99) / 100 <= room.height();
+    };
+    const int percent = W().ZoomPercent();
+    EXPECT_NE(percent, 50);
+    EXPECT_LE(percent, 100);
+    EXPECT_TRUE(fits(percent)) << percent << " in " << room.width() << " x " << room.height();
+    // No larger step up to actual size would show it whole.
+    for (int step : { 67, 75, 100 }) {
+        if (step > percent) {
+            EXPECT_FALSE(fits(step)) << step;
+        }
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(OwnPuzzleTest, ASavedOwnPuzzleWithoutItsLibraryIsNamedAndANewPuzzleStarts)
 {
     Start();

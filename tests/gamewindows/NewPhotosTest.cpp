@@ -7,21 +7,28 @@
 #include "QtTestApp.h"
 #include "game/BundledPictures.h"
 #include "game/CropView.h"
+#include "game/PaintedWait.h"
 #include "game/QmUtilities.h"
 #include "game/frmNewPhotos.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace qm::game::wintest {
 
@@ -357,6 +364,155 @@ TEST_F(NewPhotosTest, TheLevelGivesTheFirstPieceCount)
     EXPECT_EQ(frmNewPhotos::DefaultPieces(9), 360);
     Open(1);
     EXPECT_EQ(m_window->PiecesBox()->value(), frmNewPhotos::DefaultPieces(1));
+}
+
+// --- What the window remembers and what it promises ---------------------------------------
+
+// The choices of a puzzle made come back the next time, through the file of
+// their own: pieces, size, a colour, a bundled picture, a photo's folder.
+TEST_F(NewPhotosTest, TheLastChoicesComeBackTheNextTime)
+{
+    Open();
+    ASSERT_EQ(m_window->ChooseFile(0, Path("wide beach.png")), "");
+    m_window->ChooseColour(1, QColor(0x12, 0x34, 0x56));
+    m_window->SetPieces(777);
+    m_window->SetSize(PuzzleSize::Huge);
+    const QString file = m_dir.filePath(QStringLiteral("config/NewPuzzle.ini"));
+    ASSERT_TRUE(WriteNewPuzzleMemory(file, MemoryOf(m_window->Choice())));
+
+    Open(3);
+    m_window->Recall(ReadNewPuzzleMemory(file));
+    const OwnPuzzleChoice again = m_window->Choice();
+    EXPECT_EQ(again.pieces, 777);
+    EXPECT_EQ(again.size, PuzzleSize::Huge);
+    EXPECT_EQ(again.back.kind, PhotoSide::Kind::Colour);
+    EXPECT_EQ(again.back.colour, QColor(0x12, 0x34, 0x56));
+    // A photo is chosen anew: the front waits, the window with it.
+    EXPECT_FALSE(m_window->OkButton()->isEnabled());
+    EXPECT_EQ(ReadNewPuzzleMemory(file).sides[0].fileFolder, m_dir.path());
+
+    m_window->ChooseBundled(0, 3);
+    ASSERT_TRUE(WriteNewPuzzleMemory(file, MemoryOf(m_window->Choice())));
+    Open();
+    m_window->Recall(ReadNewPuzzleMemory(file));
+    EXPECT_EQ(m_window->Choice().front.kind, PhotoSide::Kind::Bundled);
+    EXPECT_EQ(m_window->Choice().front.picture, 3);
+    EXPECT_TRUE(m_window->OkButton()->isEnabled());
+}
+
+// A file that is missing, damaged or out of range remembers nothing of what
+// it cannot vouch for; the window then starts as it always does.
+TEST_F(NewPhotosTest, ADamagedMemoryLeavesTheWindowsOwnStart)
+{
+    const struct {
+        const char* text;
+        int pieces;
+        bool sizeKnown, frontKnown, backKnown;
+    } cases[] = {
+        { "", 0, false, false, false },
+        { "garbage\x01\n[[[", 0, false, false, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=5\nSIZE=ENORMOUS\n", 0, false, false, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=99999\nFRONT=LIBRARY\nFRONTPICTURE=x\n", 0, false, false, false },
+        { "[NewPuzzleFromPhotos]\nPIECES=300\nSIZE=LARGE\nBACK=COLOUR\nBACKCOLOUR=#00FF00\n", 300, true, false, true },
+        { "[NewPuzzleFromPhotos]\nBACK=COLOUR\nBACKCOLOUR=not a colour\nFRONT=LIBRARY\nFRONTPICTURE=99\n", 0, false,
+          true, false },
+    };
+    const QString file = Path("NewPuzzle.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.text);
+        out.close();
+        const NewPuzzleMemory memory = ReadNewPuzzleMemory(file);
+        EXPECT_EQ(memory.pieces, c.pieces);
+        EXPECT_EQ(memory.sizeKnown, c.sizeKnown);
+        EXPECT_EQ(memory.sides[0].known, c.frontKnown);
+        EXPECT_EQ(memory.sides[1].known, c.backKnown);
+        // A picture the bundled library does not have leaves the side as it starts.
+        Open(1);
+        m_window->Recall(memory);
+        EXPECT_EQ(m_window->Choice().pieces, c.pieces > 0 ? c.pieces : frmNewPhotos::DefaultPieces(1));
+        EXPECT_FALSE(m_window->OkButton()->isEnabled());
+        EXPECT_EQ(m_window->Choice().back.kind, c.backKnown ? PhotoSide::Kind::Colour : PhotoSide::Kind::Bundled);
+    }
+    EXPECT_EQ(ReadNewPuzzleMemory(Path("no such file.ini")).pieces, 0);
+    EXPECT_EQ(ReadNewPuzzleMemory(m_dir.path()).pieces, 0); // a folder
+    // A FIFO without a writer is never opened: the read would wait for ever.
+    const QString fifo = Path("fifo.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ReadNewPuzzleMemory(fifo).pieces, 0);
+    EXPECT_FALSE(WriteNewPuzzleMemory(m_dir.path(), NewPuzzleMemory {})); // a folder is not written over
+}
+
+// The window says how many pieces the puzzle will have, as the pieces and
+// the size change, before anything is cut.
+TEST_F(NewPhotosTest, TheWindowSaysHowManyPiecesThePuzzleWillHave)
+{
+    Open();
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "");
+    std::vector<std::pair<int, QSize>> asked;
+    m_window->SetPiecePlanner([&asked](int pieces, QSize size) {
+        asked.emplace_back(pieces, size);
+        return pieces == 13 ? 0 : (size.width() == 800 ? std::min(pieces, 520) : pieces);
+    });
+    EXPECT_EQ(m_window->PlannedLabel()->text(),
+              QString("The puzzle will have %1 pieces.").arg(frmNewPhotos::DefaultPieces(0)));
+    m_window->SetPieces(1000);
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have 520 pieces.");
+    m_window->SetSize(PuzzleSize::Large);
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have 1000 pieces.");
+    EXPECT_EQ(asked.back(), std::make_pair(1000, QSize(1200, 900)));
+    m_window->SetPieces(13);
+    EXPECT_EQ(m_window->PlannedLabel()->text(), "The puzzle will have as many pieces as the glass breaks into.");
+}
+
+// While the puzzle is made the window shows its bar and takes no choices;
+// afterwards, made or not, everything is as it was.
+TEST_F(NewPhotosTest, TheBarMovesWhileThePuzzleIsMade)
+{
+    bool barShown = false, okEnabled = true, piecesEnabled = true;
+    m_window = std::make_unique<frmNewPhotos>(
+        [&](const OwnPuzzleChoice&) {
+            barShown = m_window->MakingBar()->isVisible();
+            okEnabled = m_window->OkButton()->isEnabled();
+            piecesEnabled = m_window->PiecesBox()->isEnabled();
+            return QStringLiteral("No room on the table.");
+        },
+        Bundled(), 0);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_FALSE(m_window->MakingBar()->isVisible());
+    m_window->ChooseColour(0, Qt::red);
+    m_window->StartPuzzleIfChosen();
+    EXPECT_TRUE(barShown);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_FALSE(piecesEnabled);
+    EXPECT_FALSE(m_window->MakingBar()->isVisible());
+    EXPECT_TRUE(m_window->OkButton()->isEnabled());
+    EXPECT_TRUE(m_window->PiecesBox()->isEnabled());
+    ASSERT_EQ(m_boxes.size(), 1u);
+}
+
+// Work run away from the windows lets their timers run (and so their
+// paints) until it ends, and its failure reaches the caller.
+TEST(RunWhilePainting, KeepsTheWindowsThreadRunningAndPassesFailuresOn)
+{
+    test::TestApp();
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    bool worked = false;
+    RunWhilePainting([&worked] {
+        QThread::msleep(300);
+        worked = true;
+    });
+    EXPECT_TRUE(worked);
+    EXPECT_GE(ticks, 5);
+    EXPECT_THROW(RunWhilePainting([] { throw std::runtime_error("no memory"); }), std::runtime_error);
+    RunWhilePainting([] {}); // over before the wait begins
 }
 
 // --- The bundled library through the album control -----------------------------------

@@ -595,6 +595,41 @@ TEST_F(ZoomedTable, ZoomToFitShowsTheWholeTableInTheForm)
     ExpectZoomedWindowShowsTheScene("fitted");
 }
 
+// A new puzzle starts where its whole picture shows: the largest step, at
+// most actual size, at which the picture fits what the form shows.
+TEST(PictureStep, IsTheLargestStepAtWhichThePictureFits)
+{
+    const struct {
+        QSize picture, room;
+        int percent;
+    } cases[] = {
+        { { 800, 600 }, { 1000, 700 }, 100 },   // fits at actual size: never zoomed in
+        { { 80, 60 }, { 300, 220 }, 100 },      //
+        { { 1600, 1200 }, { 1000, 700 }, 50 },  // 67 % would be 804 rows
+        { { 1200, 900 }, { 1000, 700 }, 75 },   // 675 rows
+        { { 1600, 1200 }, { 1590, 1190 }, 75 }, // a pixel short of actual size
+        { { 1600, 1200 }, { 1600, 1200 }, 100 }, { { 800, 600 }, { 100, 100 }, 25 }, // nothing fits: the smallest step
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QvrPuzleWindow::PictureStep(c.picture, c.room), c.percent)
+            << c.picture.width() << " in " << c.room.width() << " x " << c.room.height();
+}
+
+TEST_F(ZoomedTable, ANewPuzzleShowsItsWholePictureCentred)
+{
+    StartInARow();
+    ZoomTo(400);
+    QSignalSpy changes(window.get(), &QvrPuzleWindow::zoomPercentChanged);
+    window->zoomToPicture();
+    EXPECT_EQ(window->ZoomPercent(), 100);
+    EXPECT_EQ(changes.count(), 1);
+    // The picture (80 x 60 at 160, 120 of the table) in the middle of the
+    // 300 x 220 the form shows.
+    const Point scroll = control->ScrollPosition();
+    EXPECT_EQ(scroll, (Point { 160 + 40 - 150, 120 + 30 - 110 }));
+    ExpectZoomedWindowShowsTheScene("centred on the picture");
+}
+
 // ---------------------------------------------------------------------------
 // The window and the control die in either order.
 
