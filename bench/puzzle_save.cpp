@@ -6,6 +6,7 @@
 #include "bench/PuzzleBench.h"
 #include "diecut/DieGen.h"
 #include "fixtures/PuzzlePictures.h"
+#include "game/session/PuzzlesInProgress.h"
 #include "puzzle/PuzzleControl.h"
 
 #include <benchmark/benchmark.h>
@@ -61,8 +62,65 @@ void SaveWhilePlaying(benchmark::State& state)
         state.SkipWithError("the die did not cut into about 1999 pieces");
 }
 
+// The progress of the puzzle on the table kept among the puzzles in
+// progress: its own save and the facts the list shows beside it. The game
+// writes it with every save while playing and when another puzzle is started.
+void KeepPuzzleInProgress(benchmark::State& state)
+{
+    setenv("QUILTMARK_DISPLAY", "555", 1);
+    bench::LibraryHost host(Library().Path());
+    bench::BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    bench::StartLibraryPuzzle(control, site, host, kWidth, kHeight);
+    QTemporaryDir folder;
+    const game::PuzzlesInProgress kept(folder.filePath(QStringLiteral("progress")), [] { return int64_t(1); });
+    game::PuzzleInProgress facts;
+    facts.id = game::PuzzlesInProgress::NewId();
+    facts.title = QStringLiteral("Harbour at dusk");
+    facts.pieces = control.lOriginalNumberOfPieces();
+    for (auto _ : state) {
+        control.setSSaveFileName(kept.SaveFileOf(facts.id));
+        if (control.lSaveRc() != 0 || !kept.Note(facts)) {
+            state.SkipWithError("the progress was not written");
+            return;
+        }
+    }
+    state.counters["pieces"] = control.lNumberOfPieces();
+}
+
+// Resuming from the list: the list read, then the chosen puzzle restored
+// from its own save into a control that holds another puzzle.
+void ResumePuzzleInProgress(benchmark::State& state)
+{
+    setenv("QUILTMARK_DISPLAY", "555", 1);
+    bench::LibraryHost host(Library().Path());
+    bench::BenchSite site;
+    puzzle::CQvrPuzleCtrl control;
+    bench::StartLibraryPuzzle(control, site, host, kWidth, kHeight);
+    QTemporaryDir folder;
+    const game::PuzzlesInProgress kept(folder.filePath(QStringLiteral("progress")), [] { return int64_t(1); });
+    game::PuzzleInProgress facts;
+    facts.id = game::PuzzlesInProgress::NewId();
+    control.setSSaveFileName(kept.SaveFileOf(facts.id));
+    if (control.lSaveRc() != 0 || !kept.Note(facts)) {
+        state.SkipWithError("the progress was not written");
+        return;
+    }
+    for (auto _ : state) {
+        const auto list = kept.List();
+        control.setSRestoreFileName(kept.SaveFileOf(list.front().id));
+        if (control.lRestoreRc() != 0) {
+            state.SkipWithError("the puzzle was not restored");
+            return;
+        }
+    }
+    state.counters["pieces"] = control.lNumberOfPieces();
+}
+
 } // namespace
 
 BENCHMARK(SaveWhilePlaying)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(KeepPuzzleInProgress)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(ResumePuzzleInProgress)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -59,6 +60,9 @@ PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
     surroundings.savedLibraryName = [](const QString& saveFile) { return savefile::SavedLibraryName(saveFile); };
     surroundings.tableHeld = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
     surroundings.writeSettings = [this] { return SaveParameters(*this); };
+    if (!env.saveFolder.isEmpty())
+        surroundings.progressFolder = WithSlash(env.saveFolder) + QStringLiteral("progress");
+    surroundings.wallClock = [] { return QDateTime::currentSecsSinceEpoch(); };
     return surroundings;
 }
 

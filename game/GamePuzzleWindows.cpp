@@ -131,6 +131,33 @@ private:
         return *m_options;
     }
 
+    static InProgressAccess InProgressOf(PuzzleSession& session)
+    {
+        InProgressAccess access;
+        access.list = [&session] {
+            std::vector<PuzzleInProgress> list;
+            if (const PuzzlesInProgress* kept = session.InProgress())
+                list = kept->List();
+            // The puzzle on the table is the one being played, not one to resume.
+            std::erase_if(list, [&session](const PuzzleInProgress& p) { return p.id == session.ProgressId(); });
+            return list;
+        };
+        access.resume = [&session](const QString& id) {
+            return session.ResumePuzzle(id) ? QString()
+                                            : QStringLiteral("That puzzle cannot be put back on the table.");
+        };
+        access.discard = [&session](const QString& id) {
+            return session.DiscardPuzzle(id) ? QString() : QStringLiteral("That puzzle cannot be discarded.");
+        };
+        access.thumbnail = [&session](const PuzzleInProgress& puzzle) {
+            const PuzzlesInProgress* kept = session.InProgress();
+            return kept
+                ? CachedThumbnail(puzzle, kept->Folder() + QLatin1Char('/') + puzzle.id + QStringLiteral(".png"))
+                : QImage();
+        };
+        return access;
+    }
+
     frmSelectImage& SelectWindow(PuzzleSession& session)
     {
         if (!m_select) {
@@ -138,6 +165,7 @@ private:
             m_select->SetOwnLibrary({ OwnLibraryPictures, RemoveOwnPicture, [&session](const OwnPicture& picture) {
                                          return StartOwnPicturePuzzle(session, picture);
                                      } });
+            m_select->SetInProgress(InProgressOf(session));
         }
         return *m_select;
     }

@@ -118,8 +118,17 @@ frmSelectImage::frmSelectImage(SuperControl super1, QvrPuzleControl puzzle, Pict
         buttons->addWidget(holder);
     buttons->addStretch(1);
 
+    m_inProgress = new InProgressStrip(this);
+    connect(m_inProgress, &InProgressStrip::Resumed, this, [this] {
+        // The puzzle is on the table already: the main window only resumes.
+        NewFrontPicture = -1;
+        NewBackPicture = -1;
+        accept();
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(m_inProgress);
     layout->addLayout(panes);
     layout->addWidget(CreateOwnPictures());
     layout->addWidget(line);
@@ -362,6 +371,7 @@ void frmSelectImage::showEvent(QShowEvent* event)
 
 void frmSelectImage::Activate()
 {
+    m_inProgress->Fill();
     FillOwnPictures();
     m_busy = true;
     const std::array<int32_t, kPanes> current = { FrontPicture, BackPicture };

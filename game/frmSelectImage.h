@@ -19,6 +19,7 @@
 // released. On the strip of own pictures Enter starts the chosen one and
 // Delete removes it.
 #pragma once
+#include "game/InProgressStrip.h"
 #include "game/OwnPuzzles.h"
 #include "game/session/AlbumControl.h"
 #include "game/session/PuzzleControl.h"
@@ -102,6 +103,9 @@ public:
     // The player's own pictures, shown after the bundled ones; without them
     // the window shows the bundled pictures only.
     void SetOwnLibrary(OwnLibraryAccess own) { m_own = std::move(own); }
+    // The puzzles in progress, shown first; resuming one closes the window.
+    void SetInProgress(InProgressAccess access) { m_inProgress->SetAccess(std::move(access)); }
+    InProgressStrip* frameInProgress() const { return m_inProgress; }
 
     // The buttons' actions.
     void cmdOwnPlay_Click();
@@ -196,6 +200,7 @@ private:
     OwnLibraryAccess m_own;
     QList<OwnPicture> m_ownPictures;
     QGroupBox* m_frameOwn = nullptr;
+    InProgressStrip* m_inProgress = nullptr;
     QListWidget* m_lstOwn = nullptr;
     QPushButton* m_cmdOwnPlay = nullptr;
     QPushButton* m_cmdOwnRemove = nullptr;

@@ -73,6 +73,8 @@ bool IsOwnLibrary(const QString& file, const QString& saveFolder)
 PuzzleSession::PuzzleSession(Observer& observer, Surroundings surroundings)
     : m_observer(observer), m_surroundings(std::move(surroundings))
 {
+    if (!m_surroundings.progressFolder.isEmpty())
+        m_inProgress.emplace(m_surroundings.progressFolder, m_surroundings.wallClock);
 }
 
 void PuzzleSession::SetControls(QvrPuzleControl puzzle, SuperControl album)
@@ -110,6 +112,12 @@ void PuzzleSession::TimerMode(int16_t timerSetting)
 
 void PuzzleSession::StartNewPuzzle()
 {
+    // The puzzle on the table is kept, not thrown away: the new one gets a
+    // name of its own. The demonstration's puzzles are not the player's.
+    if (!Module().DemoMode) {
+        ShelveCurrentPuzzle();
+        m_progressId.clear();
+    }
     m_startingPuzzle = true;
     FrontPicture = NewFrontPicture;
     BackPicture = NewBackPicture;
@@ -305,6 +313,8 @@ void PuzzleSession::ShowFirstPuzzle()
     if (!LoadPuzzle(SaveFilePath())) {
         TimerMode(kRandomPuzzle);
     } else {
+        if (m_inProgress)
+            m_progressId = m_inProgress->CurrentId();
         AfterRestore();
     }
 }
@@ -662,9 +672,12 @@ PuzzleSession::PlaySave PuzzleSession::SaveWhilePlaying()
         return PlaySave::Deferred;
     }
     m_playSavePending = false;
+    AdoptProgressId();
     m_puzzle.SetSaveFileName(SaveFilePath());
     const bool puzzleSaved = m_puzzle.SaveRc() <= 0;
     const bool settingsSaved = !m_surroundings.writeSettings || m_surroundings.writeSettings();
+    if (puzzleSaved)
+        KeepProgress();
     NotePlaySave(puzzleSaved && settingsSaved);
     return puzzleSaved && settingsSaved ? PlaySave::Written : PlaySave::Failed;
 }
@@ -705,6 +718,8 @@ void PuzzleSession::CompletedSide(bool topSide)
     }
     PlayWave(wave, false);
     TimerMode(kStopClock);
+    if (m_inProgress && !m_progressId.isEmpty())
+        m_inProgress->Discard(m_progressId);
     if (!m_puzzleDone) {
         m_puzzleDone = true;
         m_observer.HintsOfferedChanged(false);
@@ -907,12 +922,109 @@ PuzzleSession::ExitSave PuzzleSession::SaveForExit()
     TimerMode(kStopClock);
     bool saved = true;
     if (!Module().DemoMode) {
+        AdoptProgressId();
         m_puzzle.SetSaveFileName(SaveFilePath());
         // 1: not opened, 2: not written; the file saved before stays either way.
         saved = m_puzzle.SaveRc() <= 0;
+        if (saved)
+            KeepProgress();
     }
     DisableItems();
     return saved ? ExitSave::Saved : ExitSave::Failed;
+}
+
+// --- Puzzles in progress ----------------------------------------------------------------------
+
+// The puzzle on the table gets its name before the game's own save is
+// written: a crash between the two then keeps both puzzles, never one under
+// the other's name.
+void PuzzleSession::AdoptProgressId()
+{
+    if (!m_inProgress || !m_progressId.isEmpty() || !m_puzzle || m_puzzle.NumberOfPieces() <= 1)
+        return;
+    m_progressId = PuzzlesInProgress::NewId();
+    m_inProgress->SetCurrentId(m_progressId);
+}
+
+PuzzleInProgress PuzzleSession::FactsOfTable() const
+{
+    PuzzleInProgress facts;
+    facts.id = m_progressId;
+    facts.title = TrimSpaces(LineOf(m_frontTitle, 1) + QLatin1Char(' ') + LineOf(m_frontTitle, 2));
+    facts.progress = ProgressText();
+    facts.level = Module().CurrentLevel;
+    facts.pieces = m_puzzle.OriginalNumberOfPieces();
+    facts.seconds = CurrentSeconds;
+    const bool own = OwnPuzzleOnTable();
+    facts.library = own ? m_puzzle.McoName() : Module().LibraryFile;
+    facts.album = own ? kOwnPictureAlbum : kBoxTopAlbum;
+    facts.front = FrontPicture;
+    facts.back = BackPicture;
+    return facts;
+}
+
+// Writes the puzzle on the table under its own name, beside the game's own
+// save; a finished puzzle leaves the list instead.
+void PuzzleSession::KeepProgress()
+{
+    if (!m_inProgress || Module().DemoMode || m_progressId.isEmpty() || !m_puzzle)
+        return;
+    if (m_puzzle.NumberOfPieces() <= 1) {
+        m_inProgress->Discard(m_progressId);
+        return;
+    }
+    m_puzzle.SetSaveFileName(m_inProgress->SaveFileOf(m_progressId));
+    if (m_puzzle.SaveRc() <= 0)
+        m_inProgress->Note(FactsOfTable());
+    m_puzzle.SetSaveFileName(SaveFilePath());
+}
+
+void PuzzleSession::ShelveCurrentPuzzle()
+{
+    if (!m_inProgress || Module().DemoMode || m_firstPuzzle || !m_puzzle || m_puzzle.NumberOfPieces() <= 1)
+        return;
+    AdoptProgressId();
+    KeepProgress();
+}
+
+bool PuzzleSession::ResumePuzzle(const QString& id)
+{
+    if (!m_inProgress || Module().DemoMode || id == m_progressId || m_busyCount != 0)
+        return false;
+    const std::optional<PuzzleInProgress> facts = m_inProgress->Find(id);
+    if (!facts)
+        return false;
+    TimerMode(kStopClock);
+    ShelveCurrentPuzzle();
+    const QString previous = m_progressId;
+    const int32_t previousSeconds = CurrentSeconds;
+    const int16_t previousLevel = Module().CurrentLevel;
+    const bool resumed = LoadPuzzle(m_inProgress->SaveFileOf(id));
+    if (resumed) {
+        m_progressId = id;
+        m_inProgress->SetCurrentId(id);
+        SecondsUsed = facts->seconds;
+        Module().CurrentLevel = static_cast<int16_t>(facts->level);
+    } else if (!previous.isEmpty() && LoadPuzzle(m_inProgress->SaveFileOf(previous))) {
+        SecondsUsed = previousSeconds;
+        Module().CurrentLevel = previousLevel;
+    } else {
+        m_progressId.clear();
+        TimerMode(kRandomPuzzle);
+        return false;
+    }
+    AfterRestore();
+    m_observer.LevelChanged(Module().CurrentLevel);
+    // The game's own save follows the puzzle now on the table at the next tick.
+    m_playSavePending = true;
+    return resumed;
+}
+
+bool PuzzleSession::DiscardPuzzle(const QString& id)
+{
+    if (!m_inProgress || id.isEmpty() || id == m_progressId)
+        return false;
+    return m_inProgress->Discard(id);
 }
 
 } // namespace qm::game

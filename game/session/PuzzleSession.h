@@ -9,6 +9,7 @@
 #include "game/session/AlbumControl.h"
 #include "game/session/PuzzleControl.h"
 #include "game/session/PuzzleWindows.h"
+#include "game/session/PuzzlesInProgress.h"
 
 #include <QSize>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace qm::game {
 
@@ -102,6 +104,11 @@ public:
         // Writes the settings that hold the puzzle's clock; false when they
         // could not be written.
         std::function<bool()> writeSettings;
+        // Where every puzzle in progress keeps its own save; empty: none is kept
+        // but the one on the table.
+        QString progressFolder;
+        // Seconds since the epoch: when a puzzle in progress was last played.
+        std::function<int64_t()> wallClock;
     };
 
     // How SetupPuzzleField finds the puzzle: cut anew, or restored already.
@@ -237,8 +244,23 @@ public:
     enum class PlaySave { Written, Deferred, Skipped, Failed };
     PlaySave SaveWhilePlaying();
 
+    // The puzzles in progress other than the one on the table; null when none are kept.
+    const PuzzlesInProgress* InProgress() const { return m_inProgress ? &*m_inProgress : nullptr; }
+    // The name the puzzle on the table is kept under; empty until it is first written.
+    const QString& ProgressId() const { return m_progressId; }
+    // Puts a puzzle in progress back on the table as it was left (the one on
+    // the table is kept first); false when it could not be (the puzzle that
+    // was on the table is back then).
+    bool ResumePuzzle(const QString& id);
+    // Forgets a puzzle in progress; the one on the table cannot be.
+    bool DiscardPuzzle(const QString& id);
+
 private:
     void RestoreWithOptions(bool faceUp);
+    void AdoptProgressId();
+    void KeepProgress();
+    void ShelveCurrentPuzzle();
+    PuzzleInProgress FactsOfTable() const;
     void StartNewPuzzle();
     void StartRandomPuzzle();
     void TakeOverRestoredPuzzle();
@@ -301,6 +323,8 @@ private:
     int64_t m_playSaveSecond = 0;
     bool m_tableTouched = false;
     bool m_playSavePending = false;
+    std::optional<PuzzlesInProgress> m_inProgress;
+    QString m_progressId;
 };
 
 } // namespace qm::game

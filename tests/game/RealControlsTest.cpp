@@ -706,6 +706,49 @@ TEST_F(OwnPuzzleTest, AnOwnTwoSidedPuzzleComesBackAfterARestartWithItsPieces)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// Puzzles in progress: a bundled puzzle of every level and an own puzzle,
+// each played a little, then each put back on the table after the others.
+TEST_F(OwnPuzzleTest, EveryKindOfPuzzleResumesAsItWasLeftAfterOthersWerePlayed)
+{
+    Start();
+    struct Left {
+        QString id;
+        PuzzleKey key;
+        int pieces, assists;
+        QString level;
+        bool own;
+    };
+    std::vector<Left> left;
+    const auto playALittle = [&](bool own) {
+        W().mnuHintsItem_Click(0);
+        ASSERT_EQ(W().Session().SaveWhilePlaying(), PuzzleSession::PlaySave::Written);
+        left.push_back({ W().Session().ProgressId(), Key(), Pieces(), Long("lNumberOfComputerAssists"),
+                         W().LabLevel()->text(), own });
+    };
+    for (int level = 0; level < 5; ++level) {
+        Module().PuzzleLevel = static_cast<int16_t>(level);
+        W().mnuPuzzleItem_Click(3); // Play Random Puzzle
+        playALittle(false);
+    }
+    Module().PuzzleLevel = 2;
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(WritePhoto(m_photos.filePath("pier.jpg"), { 800, 600 }))),
+              QString());
+    playALittle(true);
+    W().mnuPuzzleItem_Click(3);
+    ASSERT_EQ(W().Session().InProgress()->List().size(), left.size() + 1);
+
+    for (const Left& puzzle : left) {
+        SCOPED_TRACE(puzzle.level.toStdString() + (puzzle.own ? " own" : " bundled"));
+        ASSERT_TRUE(W().Session().ResumePuzzle(puzzle.id));
+        EXPECT_EQ(Key(), puzzle.key);
+        EXPECT_EQ(Pieces(), puzzle.pieces);
+        EXPECT_EQ(Long("lNumberOfComputerAssists"), puzzle.assists);
+        EXPECT_EQ(W().LabLevel()->text(), puzzle.level);
+        EXPECT_EQ(W().Session().OwnPuzzleOnTable(), puzzle.own);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 // The player's data folder as it may be found: with a double quote in its
 // name, longer than a name of the save file's header can be, moved or
 // renamed since the save (a backup restored elsewhere), or holding a save of

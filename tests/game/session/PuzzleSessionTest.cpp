@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,7 +100,6 @@ protected:
         Module().HighColour = true;
         album.sMcoName = QStringLiteral("/nowhere/QUILTS.MCO");
         windows = std::make_shared<ChoosingWindows>();
-        PuzzleSession::Surroundings surroundings;
         surroundings.clockSeconds = [this] { return now; };
         surroundings.saveFolder = data.path();
         surroundings.windows = windows;
@@ -113,11 +113,17 @@ protected:
             settingsSeconds.push_back(session->SecondsToKeep());
             return true;
         };
-        session = std::make_unique<PuzzleSession>(observer, surroundings);
-        session->SetControls(QvrPuzleControl(&puzzle), SuperControl(&album));
+        MakeSession();
         // As the main window binds them.
         QObject::connect(&puzzle, &FakePuzzle::CutAnotherPiece,
                          [this](double done) { session->CutAnotherPiece(done); });
+    }
+
+    // A session of the surroundings as they are now.
+    void MakeSession()
+    {
+        session = std::make_unique<PuzzleSession>(observer, surroundings);
+        session->SetControls(QvrPuzleControl(&puzzle), SuperControl(&album));
     }
 
     // The first puzzle, as the main window's first activation shows it.
@@ -137,6 +143,7 @@ protected:
     }
 
     QTemporaryDir data;
+    PuzzleSession::Surroundings surroundings;
     FakePuzzle puzzle;
     FakeAlbum album;
     RecordingObserver observer;
@@ -537,6 +544,148 @@ TEST_F(OwnRestoreTest, TheBoxTopShowsAnOwnPuzzlesOwnPictureOrColour)
     EXPECT_EQ(back.albums, nullptr);
     EXPECT_EQ(back.colour555, 0x1234);
     EXPECT_TRUE(back.own);
+}
+
+// --- Puzzles in progress ----------------------------------------------------------------------
+
+class ProgressTest : public SessionTest {
+protected:
+    ProgressTest()
+    {
+        surroundings.progressFolder = data.filePath(QStringLiteral("progress"));
+        surroundings.wallClock = [this] { return wall; };
+        MakeSession();
+    }
+
+    // A bundled puzzle of pictures `front` and `back`, played a little: one
+    // join and `seconds` on the clock, then written as the game does.
+    void PlayPuzzle(int32_t front, int32_t back, int32_t seconds)
+    {
+        windows->choice = { front, back, kPuzzleAlbumHigh };
+        session->SelectPuzzle();
+        Tick(1);
+        Tick(seconds);
+        --puzzle.count;
+        ++wall;
+        ASSERT_EQ(session->SaveWhilePlaying(), PuzzleSession::PlaySave::Written);
+    }
+
+    std::vector<PuzzleInProgress> List() const { return session->InProgress()->List(); }
+
+    int64_t wall = 1'700'000'000;
+};
+
+TEST_F(ProgressTest, StartingAnotherPuzzleKeepsTheOneOnTheTableAndItResumesAsItWasLeft)
+{
+    PlayPuzzle(2, 4, 40);
+    const QString first = session->ProgressId();
+    ASSERT_FALSE(first.isEmpty());
+    PlayPuzzle(3, 5, 7); // the first puzzle is kept, not thrown away
+
+    const std::vector<PuzzleInProgress> kept = List();
+    ASSERT_EQ(kept.size(), 2u);
+    const PuzzleInProgress& left = kept[1];
+    EXPECT_EQ(left.id, first);
+    EXPECT_EQ(left.seconds, 40);
+    EXPECT_EQ(left.pieces, 6);
+    EXPECT_EQ(left.front, 2);
+    EXPECT_EQ(left.title, QStringLiteral("Title 2 Place 2"));
+    EXPECT_EQ(left.progress, PuzzleSession::ProgressText(6, 5));
+
+    ASSERT_TRUE(session->ResumePuzzle(first));
+    EXPECT_EQ(puzzle.restoredFrom.back(), session->InProgress()->SaveFileOf(first));
+    EXPECT_EQ(puzzle.count, 5);
+    EXPECT_EQ(puzzle.lFrontPictureIndex, 2);
+    EXPECT_EQ(session->CurrentSeconds, 40);
+    EXPECT_EQ(observer.clock, QStringLiteral("00:00:40"));
+    EXPECT_EQ(session->ProgressId(), first);
+    EXPECT_EQ(session->InProgress()->CurrentId(), first);
+    // The game's own save follows the puzzle on the table at the next tick.
+    Tick(1);
+    QFile own(session->SaveFilePath());
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = own.readAll().split(' ');
+    ASSERT_GE(fields.size(), 4);
+    EXPECT_EQ(fields[0], "5"); // groups left
+    EXPECT_EQ(fields[3], "2"); // front picture
+}
+
+TEST_F(ProgressTest, TheListIsMostRecentlyPlayedFirstAndDiscardingForgetsOneButNeverTheTablesOwn)
+{
+    PlayPuzzle(1, 4, 10);
+    const QString oldest = session->ProgressId();
+    PlayPuzzle(2, 4, 20);
+    const QString middle = session->ProgressId();
+    PlayPuzzle(3, 4, 30);
+    PlayPuzzle(4, 5, 5);
+
+    std::vector<int32_t> fronts;
+    for (const PuzzleInProgress& p : List())
+        fronts.push_back(p.front);
+    EXPECT_EQ(fronts, (std::vector<int32_t> { 4, 3, 2, 1 }));
+
+    ASSERT_TRUE(session->ResumePuzzle(oldest));
+    ++wall;
+    Tick(1); // written while it is played: the most recent now
+    EXPECT_EQ(List().front().id, oldest);
+
+    EXPECT_FALSE(session->DiscardPuzzle(oldest)); // on the table
+    ASSERT_TRUE(session->DiscardPuzzle(middle));
+    EXPECT_FALSE(QFileInfo::exists(session->InProgress()->SaveFileOf(middle)));
+    EXPECT_FALSE(session->InProgress()->Find(middle).has_value());
+    EXPECT_EQ(List().size(), 3u);
+}
+
+TEST_F(ProgressTest, AFinishedPuzzleLeavesTheList)
+{
+    PlayPuzzle(2, 4, 10);
+    const QString done = session->ProgressId();
+    PlayPuzzle(3, 4, 10);
+    ASSERT_TRUE(session->ResumePuzzle(done));
+    puzzle.count = 1;
+    session->CompletedSide(true);
+    EXPECT_FALSE(session->InProgress()->Find(done).has_value());
+    Tick(1); // the save of the finished puzzle does not bring it back
+    for (const PuzzleInProgress& p : List())
+        EXPECT_NE(p.id, done);
+}
+
+TEST_F(ProgressTest, AResumeThatCannotBeReadPutsBackThePuzzleThatWasOnTheTable)
+{
+    PlayPuzzle(2, 4, 10);
+    const QString broken = session->ProgressId();
+    PlayPuzzle(3, 5, 25);
+    const QString onTable = session->ProgressId();
+    QFile save(session->InProgress()->SaveFileOf(broken));
+    ASSERT_TRUE(save.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    save.write("not a puzzle");
+    save.close();
+
+    EXPECT_FALSE(session->ResumePuzzle(broken));
+    EXPECT_EQ(session->ProgressId(), onTable);
+    EXPECT_EQ(puzzle.lFrontPictureIndex, 3);
+    EXPECT_EQ(puzzle.count, 5);
+    EXPECT_EQ(session->CurrentSeconds, 25);
+    EXPECT_TRUE(QFileInfo::exists(save.fileName())); // nothing of the player's is removed
+}
+
+TEST_F(ProgressTest, TheRestoredPuzzleKeepsItsNameAcrossStartsAndTheDemonstrationKeepsNothing)
+{
+    PlayPuzzle(2, 4, 10);
+    const QString name = session->ProgressId();
+    ASSERT_EQ(session->SaveForExit(), PuzzleSession::ExitSave::Saved);
+
+    MakeSession(); // the game starts again
+    ShowFirstPuzzle();
+    EXPECT_EQ(session->ProgressId(), name);
+    PlayPuzzle(3, 4, 10);
+    EXPECT_EQ(List().size(), 2u); // one entry each, no copy of the first under a new name
+
+    const auto before = List().size();
+    session->EnterDemoMode();
+    session->ExitDemoMode();
+    EXPECT_EQ(List().size(), before);
+    EXPECT_EQ(session->ProgressId(), List().front().id);
 }
 
 } // namespace
