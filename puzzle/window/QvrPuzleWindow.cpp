@@ -3,6 +3,8 @@
 #include "platform/qt/QtInput.h"
 #include "puzzle/PuzzleControl.h"
 
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -174,12 +176,16 @@ void QvrPuzleWindow::zoomToFit() { SetZoomPercent(FitPercent()); }
 
 // Ctrl+wheel zooms a step per notch (120 eighths of a degree; fine-grained
 // wheels add up to a notch), keeping the table point under the pointer in
-// place. Without Ctrl the wheel is not the table's.
+// place. Without Ctrl the wheel turns the piece in hand, and without a
+// piece in hand it is not the table's.
 void QvrPuzleWindow::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         m_wheelDelta = 0;
-        event->ignore();
+        if (TurnWheel(*event))
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     event->accept();
@@ -189,6 +195,45 @@ void QvrPuzleWindow::wheelEvent(QWheelEvent* event)
         ZoomAround(NextStep(ZoomPercent(), true), at);
     for (; m_wheelDelta <= -120; m_wheelDelta += 120)
         ZoomAround(NextStep(ZoomPercent(), false), at);
+}
+
+// --- Turning pieces ----------------------------------------------------------------------------
+
+// A notch away from the player turns clockwise. Shift turns by the fine
+// step; some systems then report the wheel on the horizontal axis.
+bool QvrPuzleWindow::TurnWheel(QWheelEvent& event)
+{
+    if (!m_control || !m_control->IsHolding()) {
+        m_turnDelta = 0;
+        return false;
+    }
+    const QPoint delta = event.angleDelta();
+    m_turnDelta += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = m_turnDelta / 120;
+    m_turnDelta -= notches * 120;
+    const bool fine = event.modifiers() & Qt::ShiftModifier;
+    const Point at = m_site.Scale().ToControl({ event.position().toPoint().x(), event.position().toPoint().y() });
+    if (notches != 0)
+        m_control->OnTurnWheel(notches, fine, at);
+    return true;
+}
+
+void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int key = event->key();
+    if (!m_control || others != Qt::NoModifier || (key != kTurnLeftKey && key != kTurnRightKey)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    if (!rect().contains(pointer)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const bool fine = event->modifiers() & Qt::ShiftModifier;
+    m_control->OnTurnKey(key == kTurnRightKey ? 1 : -1, fine, m_site.Scale().ToControl({ pointer.x(), pointer.y() }));
 }
 
 } // namespace qm::puzzle
