@@ -3,7 +3,6 @@
 #include "platform/qt/QtInput.h"
 #include "puzzle/PuzzleControl.h"
 
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -75,6 +74,7 @@ void QvrPuzleWindow::resizeEvent(QResizeEvent*)
 
 void QvrPuzleWindow::mousePressEvent(QMouseEvent* event)
 {
+    m_pointer = event->position().toPoint();
     if (m_control)
         SendButtonDown(*m_control, *event, ControlPoint(*event));
 }
@@ -102,6 +102,7 @@ void QvrPuzleWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QvrPuzleWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    m_pointer = event->position().toPoint();
     if (m_control)
         m_control->OnMouseMove(MouseKeyFlagsOf(*event), ControlPoint(*event));
 }
@@ -109,11 +110,14 @@ void QvrPuzleWindow::mouseMoveEvent(QMouseEvent* event)
 // The pointer came over the window: the set-cursor request of the client
 // area. (Qt shows the cursor set on the window wherever the pointer is over
 // it, and the arrow elsewhere, so the control's own choice stands.)
-void QvrPuzleWindow::enterEvent(QEnterEvent*)
+void QvrPuzleWindow::enterEvent(QEnterEvent* event)
 {
+    m_pointer = event->position().toPoint();
     if (m_control)
         m_control->OnSetCursor(true);
 }
+
+void QvrPuzleWindow::leaveEvent(QEvent*) { m_pointer.reset(); }
 
 Point QvrPuzleWindow::ControlPoint(const QMouseEvent& event) const { return m_site.Scale().ToControl(PointOf(event)); }
 
@@ -212,7 +216,8 @@ bool QvrPuzleWindow::TurnWheel(QWheelEvent& event)
     const int notches = m_turnDelta / 120;
     m_turnDelta -= notches * 120;
     const bool fine = event.modifiers() & Qt::ShiftModifier;
-    const Point at = m_site.Scale().ToControl({ event.position().toPoint().x(), event.position().toPoint().y() });
+    const QPoint pointer = event.position().toPoint();
+    const Point at = m_site.Scale().ToControl(Point { pointer.x(), pointer.y() });
     if (notches != 0)
         m_control->OnTurnWheel(notches, fine, at);
     return true;
@@ -226,14 +231,14 @@ void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
-    const QPoint pointer = mapFromGlobal(QCursor::pos());
-    if (!rect().contains(pointer)) {
+    if (!m_pointer) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
     const bool fine = event->modifiers() & Qt::ShiftModifier;
-    m_control->OnTurnKey(key == kTurnRightKey ? 1 : -1, fine, m_site.Scale().ToControl({ pointer.x(), pointer.y() }));
+    const Point at = m_site.Scale().ToControl(Point { m_pointer->x(), m_pointer->y() });
+    m_control->OnTurnKey(key == kTurnRightKey ? 1 : -1, fine, at);
 }
 
 } // namespace qm::puzzle

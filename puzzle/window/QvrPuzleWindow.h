@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace qm::puzzle {
 
@@ -70,6 +71,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -86,6 +88,7 @@ private:
     QtControlSite m_site { *this };
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a step
     int m_turnDelta = 0;  // the same for turning the piece in hand
+    std::optional<QPoint> m_pointer; // where the pointer is over the window, for the turn keys
 };
 
 } // namespace qm::puzzle
