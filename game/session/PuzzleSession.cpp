@@ -4,6 +4,7 @@
 #include "game/session/BoxTop.h"
 #include "game/session/Colours.h"
 #include "game/session/ModuleState.h"
+#include "game/session/OwnPuzzleRules.h"
 #include "game/session/StringsAndNumbers.h"
 #include "platform/BuildProgress.h"
 #include "platform/MessageBox.h"
@@ -468,8 +469,10 @@ void PuzzleSession::CutPuzzle()
         // The replay keeps the table the own puzzle was cut for.
         m_puzzle.SetTableX(std::max(SaveTableX, m_ownTable.width()));
         m_puzzle.SetTableY(std::max(SaveTableY, m_ownTable.height()));
+        m_puzzle.SetPourApartAbove(kOwnPourApartAbove);
     } else {
         UseBundledLibrary();
+        m_puzzle.SetPourApartAbove(0);
     }
     m_replayingOwn = false;
     m_puzzle.StartUp();
@@ -488,6 +491,7 @@ void PuzzleSession::CutOwnPuzzle()
     m_puzzle.SetTableAlbumIndex(kOwnPictureAlbum);
     m_puzzle.SetTableX(std::max(SaveTableX, own.size.width() * 3 / 2));
     m_puzzle.SetTableY(std::max(SaveTableY, own.size.height() * 3 / 2));
+    m_puzzle.SetPourApartAbove(kOwnPourApartAbove);
     if (!UseOwnLibrary()) {
         m_puzzle.ShutDown();
         return;

@@ -86,8 +86,8 @@ private:
 
     QPointer<CQvrPuzleCtrl> m_control;
     QtControlSite m_site { *this };
-    int m_wheelDelta = 0; // eighths of a degree not yet turned into a step
-    int m_turnDelta = 0;  // the same for turning the piece in hand
+    int m_wheelDelta = 0;            // eighths of a degree not yet turned into a step
+    int m_turnDelta = 0;             // the same for turning the piece in hand
     std::optional<QPoint> m_pointer; // where the pointer is over the window, for the turn keys
 };
 

@@ -2,10 +2,10 @@
 // poured apart on a grown table and then drawn. No two drawn pieces touch,
 // each lies wholly on the table and outside the home area, and the angles
 // and sides are still the cut's own random ones.
+#include "diecut/PourApart.h"
 #include "diecut/DieCut.h"
 #include "diecut/DieGen.h"
 #include "diecut/DieImage.h"
-#include "diecut/PourApart.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,8 +38,8 @@ std::vector<Rect> DrawnRectangles(CDieCut& pile, DieImage& picture, PourTable ta
     DieImage scene(table.width, table.height);
     std::vector<Rect> drawn;
     for (CPiece& piece : pile) {
-        pile.DrawPiece(picture.Dib(), picture.Dib(), scene.Dib(), &piece, { 0, 0, table.width, table.height }, 1, 1,
-                       1, 2);
+        pile.DrawPiece(picture.Dib(), picture.Dib(), scene.Dib(), &piece, { 0, 0, table.width, table.height }, 1, 1, 1,
+                       2);
         drawn.push_back(piece.rcTable);
     }
     return drawn;

@@ -18,6 +18,7 @@
 #include "game/FrmPuzzle.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmNewPhotos.h"
+#include "game/session/OwnPuzzleRules.h"
 #include "module/ControlModule.h"
 #include "platform/HandleTable.h"
 #include "platform/MessageBox.h"
@@ -692,6 +693,29 @@ TEST_F(OwnPuzzleTest, AnOwnTwoSidedPuzzleComesBackAfterARestartWithItsPieces)
     EXPECT_EQ(Mco(), QString());
     EXPECT_EQ(Key().frontAlbum, 6);
     EXPECT_EQ(Pieces(), DieCells(0));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// An own puzzle of more than 100 pieces is poured with no piece over another,
+// on a table grown for it; a small one and the bundled puzzles keep the
+// cut's own scatter.
+TEST_F(OwnPuzzleTest, BigOwnPuzzlesArePouredApartAndTheOthersScattered)
+{
+    Start();
+    const QString front = WritePhoto(m_photos.filePath("wide.png"), { 1024, 768 });
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front, QString(), 300)), QString());
+    EXPECT_GT(Long("lOriginalNumberOfPieces"), 100);
+    EXPECT_EQ(Long("lPourApartAbove"), kOwnPourApartAbove);
+    const int32_t width = Long("lTableX"), height = Long("lTableY");
+    EXPECT_LE(std::max(width, height), 2990);
+    // The replay pours the same way on the same table.
+    W().mnuPuzzleItem_Click(4);
+    EXPECT_EQ(Long("lPourApartAbove"), kOwnPourApartAbove);
+    EXPECT_EQ(Long("lTableX"), width);
+    EXPECT_EQ(Long("lTableY"), height);
+    W().mnuPuzzleItem_Click(3); // a random bundled puzzle
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Long("lPourApartAbove"), 0);
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -35,7 +35,6 @@ constexpr int kPieces = 150;
 
 class Pour : public PuzzleFixture {
 protected:
-
     void SetUp() override
     {
         PuzzlePictures p;

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, WheelTurns,
 TEST_F(Turning, WithoutAPieceInHandTheWheelDoesNothing)
 {
     const auto before = States();
-    EXPECT_FALSE(Wheel(1, false, CentreA())); // hovering over a piece
+    EXPECT_FALSE(Wheel(1, false, CentreA()));    // hovering over a piece
     EXPECT_FALSE(Wheel(-1, true, { 300, 350 })); // over the empty table
     Down({ 300, 350 });                          // panning the table
     EXPECT_FALSE(Wheel(1, false, { 300, 350 }));
