@@ -708,11 +708,12 @@ TEST_F(OwnPuzzleTest, BigOwnPuzzlesArePouredApartAndTheOthersScattered)
     EXPECT_EQ(Long("lPourApartAbove"), kOwnPourApartAbove);
     const int32_t width = Long("lTableX"), height = Long("lTableY");
     EXPECT_LE(std::max(width, height), 2990);
-    // The replay pours the same way on the same table.
+    // The replay pours apart too, on the table the puzzle had (grown again
+    // if its new angles need more room).
     W().mnuPuzzleItem_Click(4);
     EXPECT_EQ(Long("lPourApartAbove"), kOwnPourApartAbove);
-    EXPECT_EQ(Long("lTableX"), width);
-    EXPECT_EQ(Long("lTableY"), height);
+    EXPECT_GE(Long("lTableX"), width);
+    EXPECT_GE(Long("lTableY"), height);
     W().mnuPuzzleItem_Click(3); // a random bundled puzzle
     EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
     EXPECT_EQ(Long("lPourApartAbove"), 0);
