@@ -9,10 +9,13 @@
 //    frame);
 //  - the start-up of a 1000-piece Huge (1600 x 1200) puzzle (goal: well
 //    under 1 s) with the peak resident memory it leaves, and a drag step
-//    among its pieces (goal: under 1 ms).
+//    among its pieces (goal: under 1 ms);
+//  - the pour of big own puzzles: 1999 pieces poured apart around the home
+//    area, the table grown as far as that needs (goal: under 100 ms).
 #include "bench/PuzzleBench.h"
 #include "diecut/DieCut.h"
 #include "diecut/DieGen.h"
+#include "diecut/PourApart.h"
 #include "fixtures/PuzzlePictures.h"
 #include "platform/ControlSite.h"
 #include "platform/HandleTable.h"
@@ -294,8 +297,34 @@ void DragStepHuge(benchmark::State& state)
     state.counters["piece_h"] = piece->rcDie.Height();
 }
 
+// The pour of a 1999-piece own puzzle (goal: under 100 ms): finding the
+// table it needs and laying every piece apart on it, after the cut, for
+// the Standard (800 x 600) and the Huge (1600 x 1200) size.
+void PourApart1999(benchmark::State& state)
+{
+    const int32_t width = int32_t(state.range(0)), height = width * 3 / 4;
+    diegen::GeneratedDie made = diegen::GenerateDie({ width, height, diegen::Level::Impossible, 7, 0, 1999 });
+    const PourTable given { width * 3 / 2, height * 3 / 2 };
+    const PourTable home { width, height };
+    CDieCut pile(made.image.Dib(), 0, 0, nullptr, 0, given.width, given.height, (given.width - width) / 2,
+                 (given.height - height) / 2, MakeSeededDieRandom(3));
+    PourTable table;
+    bool fits = false;
+    for (auto _ : state) {
+        table = TableForPourApart(pile, given, home);
+        fits = PourApart(pile, table, HomeOnTable(table, home));
+        benchmark::DoNotOptimize(pile.Top()->ptAnchor);
+    }
+    if (!fits)
+        state.SkipWithError("the pieces did not all find room");
+    state.counters["pieces"] = pile.Count();
+    state.counters["table_w"] = table.width;
+    state.counters["table_h"] = table.height;
+}
+
 } // namespace
 
+BENCHMARK(PourApart1999)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartUpHuge)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(DragStepHuge)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(StartUp, display555, "555")->Unit(benchmark::kMillisecond)->MinTime(2);

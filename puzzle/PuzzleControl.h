@@ -58,11 +58,13 @@ inline constexpr uint32_t kRepaintTimer = 29908;    // full repaint after erase 
 inline constexpr uint32_t kAutoScrollTimer = 29909; // auto-scroll repeat while a piece is held at an edge
 inline constexpr int32_t kJoinSoundA = 267;
 inline constexpr int32_t kJoinSoundB = 268;
+inline constexpr int32_t kQuarterTurnDegrees = 90; // a wheel notch or a turn key
+inline constexpr int32_t kFineTurnDegrees = 15;    // the same with Shift
 
 class CQvrPuzleCtrl : public QObject {
     Q_OBJECT
     // The dispatch interface, in dispatch order: a property's DISPID is its
-    // 1-based position here. Do not reorder and do not add properties.
+    // 1-based position here. Do not reorder; new properties go at the end.
     Q_PROPERTY(int lNoGrayEdge READ lNoGrayEdge WRITE setLNoGrayEdge)
     Q_PROPERTY(int lScatterRightSideUp READ lScatterRightSideUp WRITE setLScatterRightSideUp)
     Q_PROPERTY(int lTableX READ lTableX WRITE setLTableX)
@@ -108,6 +110,7 @@ class CQvrPuzleCtrl : public QObject {
     Q_PROPERTY(QString sUserData READ sUserData WRITE setSUserData)
     Q_PROPERTY(QString sCallBackWhenIdle READ sCallBackWhenIdle WRITE setSCallBackWhenIdle)
     Q_PROPERTY(int lPlayJoinSound READ lPlayJoinSound WRITE setLPlayJoinSound)
+    Q_PROPERTY(int lPourApartAbove READ lPourApartAbove WRITE setLPourApartAbove)
 
 public:
     explicit CQvrPuzleCtrl(QObject* parent = nullptr);
@@ -212,6 +215,11 @@ public:
     void setSCallBackWhenIdle(const QString& text); // Assist
     int lPlayJoinSound() const { return 0; }
     void setLPlayJoinSound(int); // Joining
+    // Stored: a cut of more pieces than this is poured apart around the home
+    // area, none over another, on a table grown as far as that needs
+    // (PourApartIfBig); 0 or less keeps the cut's own scatter.
+    int lPourApartAbove() const { return m_lPourApartAbove; }
+    void setLPourApartAbove(int value) { m_lPourApartAbove = value; }
 
     // --- Window messages (PuzzleControlDrawing.cpp) ---
     // Paints the window: bounds is the control's rectangle, invalid the part
@@ -234,6 +242,15 @@ public:
     void OnLButtonDblClk(uint32_t flags, Point p);
     void OnRButtonDown(uint32_t flags, Point p);
     void OnRButtonUp(uint32_t flags, Point p);
+    // Turning round faster (PuzzleControlTurning.cpp). A wheel turn of
+    // notches (positive away from the player: clockwise) swings the piece in
+    // hand a quarter turn a notch, or kFineTurnDegrees with fine (Shift);
+    // without a piece in hand it does nothing and answers false. A turn key
+    // (direction +1 clockwise, -1 counter-clockwise) does the same to the
+    // piece in hand, or else to the piece under p, which then joins like a
+    // dropped one. Dropped silently while the control is busy.
+    bool OnTurnWheel(int32_t notches, bool fine, Point p);
+    void OnTurnKey(int32_t direction, bool fine, Point p);
     // A set-cursor request: shows the current cursor in the client area and
     // the arrow elsewhere; always handled.
     bool OnSetCursor(bool inClientArea);
@@ -374,6 +391,14 @@ private:
     void ShowCurrentCursor();
     void AutoScrollTick();
 
+    // PuzzleControlStartup.cpp: the pour of big puzzles
+    bool PourApartIfBig(const BuildSettings& settings);
+
+    // PuzzleControlTurning.cpp
+    template <typename Body> void RunTurnHandler(const char* busyText, Point p, Body body);
+    void TurnHeldAbout(Point centre, double degrees);
+    void TurnPieceAt(Point tablePoint, double degrees);
+
     // PuzzleControlAssist.cpp
     bool IsAtHome(const CPiece& piece) const;
     Point HomeAnchor(const CPiece& piece) const;
@@ -438,6 +463,7 @@ private:
     int m_lNumberOfPlayerSnicks = 0;
     int m_lNumberOfComputerSnicks = 0;
     int m_lNumberOfComputerAssists = 0;
+    int m_lPourApartAbove = 0;
 
     // Handles: tokens of the process-wide table. A context or library the
     // host handed over is never closed here; what the control made itself

@@ -11,6 +11,7 @@
 #include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
+#include "diecut/PourApart.h"
 #include "platform/BuildProgress.h"
 #include "platform/HandleTable.h"
 #include "platform/Palette.h"
@@ -322,8 +323,8 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
 
     if (!MakeTable(s))
         return false;
-    const int32_t tableWidth = dibTable.Width();
-    const int32_t tableHeight = dibTable.Height();
+    int32_t tableWidth = dibTable.Width();
+    int32_t tableHeight = dibTable.Height();
     Site().RequestSize(tableWidth, tableHeight);
     ptHome = { (tableWidth - dibFront.Width()) / 2, (tableHeight - dibFront.Height()) / 2 };
 
@@ -345,6 +346,10 @@ bool CQvrPuzleCtrl::BuildSteps(const BuildSettings& s)
             return true; // nothing more to release; no message
         }
         m_lOriginalNumberOfPieces = CountPieces();
+        if (!PourApartIfBig(s))
+            return false;
+        tableWidth = dibTable.Width();
+        tableHeight = dibTable.Height();
     }
 
     if (RenderAllocateNewDib(context, dibScene.Out(), tableWidth, tableHeight, RENDER_BITMAP_555, nullptr, -1, 1)
@@ -574,6 +579,38 @@ bool CQvrPuzleCtrl::ConvertToDisplay(const BuildSettings& s)
         }
         return ok;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The pour of big puzzles: a cut of more than lPourApartAbove pieces is laid
+// out around the home area with no piece over another. A plain or BMP table
+// grows (never shrinks) as far as that needs, within what a save file keeps;
+// the table property follows, so a save and its restore make the same table.
+// An album picture keeps its own size. The cut's angles and sides stay.
+
+bool CQvrPuzleCtrl::PourApartIfBig(const BuildSettings& s)
+{
+    if (m_lPourApartAbove <= 0 || !pDieCut || pDieCut->Count() <= m_lPourApartAbove)
+        return true;
+    const PourTable homeSize { dibFront.Width(), dibFront.Height() };
+    PourTable table { dibTable.Width(), dibTable.Height() };
+    if (s.table.picture < 0) {
+        const PourTable grown = TableForPourApart(*pDieCut, table, homeSize);
+        if (grown.width != table.width || grown.height != table.height) {
+            BuildSettings larger = s;
+            larger.tableX = grown.width;
+            larger.tableY = grown.height;
+            if (!MakeTable(larger))
+                return false;
+            m_lTableX = grown.width;
+            m_lTableY = grown.height;
+            table = { dibTable.Width(), dibTable.Height() };
+            Site().RequestSize(table.width, table.height);
+            ptHome = { (table.width - homeSize.width) / 2, (table.height - homeSize.height) / 2 };
+        }
+    }
+    PourApart(*pDieCut, table, HomeOnTable(table, homeSize));
     return true;
 }
 

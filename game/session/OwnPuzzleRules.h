@@ -12,6 +12,9 @@ QSize PixelsOf(PuzzleSize size);
 
 inline constexpr int kMinOwnPieces = 12;
 inline constexpr int kMaxOwnPieces = 1999; // the save file's limit
+// An own puzzle of more pieces is poured with no piece over another, around
+// the place where the picture will be built.
+inline constexpr int kOwnPourApartAbove = 100;
 
 // The largest frame of the puzzle's shape centred on a picture of `image` size.
 QRect LargestCentredCrop(QSize image, QSize puzzle);

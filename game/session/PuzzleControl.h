@@ -47,6 +47,7 @@ public:
     static constexpr ControlMember lFrontColor { "lFrontColor", Kind::Property, "long" };
     static constexpr ControlMember lBackColor { "lBackColor", Kind::Property, "long" };
     static constexpr ControlMember lPlayJoinSound { "lPlayJoinSound", Kind::Property, "long" };
+    static constexpr ControlMember lPourApartAbove { "lPourApartAbove", Kind::Property, "long" };
     static constexpr ControlMember LookingAtCompletedSide { "LookingAtCompletedSide", Kind::Event,
                                                             "void(VARIANT_BOOL)" };
     static constexpr ControlMember CutAnotherPiece { "CutAnotherPiece", Kind::Event, "void(double)" };
@@ -88,6 +89,7 @@ public:
         sMcoName,
         lFrontColor,
         lBackColor,
+        lPourApartAbove,
         LookingAtCompletedSide,
         CutAnotherPiece,
         DisplayChanged,
@@ -150,6 +152,10 @@ public:
     void SetNoGrayEdge(int32_t value) const { m_control.Set(lNoGrayEdge, value); }
     void SetScatterRightSideUp(int32_t value) const { m_control.Set(lScatterRightSideUp, value); }
     void SetSoundOn(int32_t value) const { m_control.Set(lSoundOn, value); }
+    // A cut of more pieces than this is poured with no piece over another,
+    // on a table grown as far as that needs (TableX, TableY then tell its
+    // size); 0 keeps the design's scatter.
+    void SetPourApartAbove(int32_t pieces) const { m_control.Set(lPourApartAbove, pieces); }
 
     // The picture library the album control has opened.
     void SetSuperHandle(int32_t handle) const { m_control.Set(lSuperHandle, handle); }

@@ -503,8 +503,10 @@ void PuzzleSession::CutPuzzle()
         // The replay keeps the table the own puzzle was cut for.
         m_puzzle.SetTableX(std::max(SaveTableX, m_ownTable.width()));
         m_puzzle.SetTableY(std::max(SaveTableY, m_ownTable.height()));
+        m_puzzle.SetPourApartAbove(kOwnPourApartAbove);
     } else {
         UseBundledLibrary();
+        m_puzzle.SetPourApartAbove(0);
     }
     m_replayingOwn = false;
     m_puzzle.StartUp();
@@ -523,6 +525,7 @@ void PuzzleSession::CutOwnPuzzle()
     m_puzzle.SetTableAlbumIndex(kOwnPictureAlbum);
     m_puzzle.SetTableX(std::max(SaveTableX, own.size.width() * 3 / 2));
     m_puzzle.SetTableY(std::max(SaveTableY, own.size.height() * 3 / 2));
+    m_puzzle.SetPourApartAbove(kOwnPourApartAbove);
     if (!UseOwnLibrary(own.library)) {
         m_puzzle.ShutDown();
         return;

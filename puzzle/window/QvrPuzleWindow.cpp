@@ -3,6 +3,7 @@
 #include "platform/qt/QtInput.h"
 #include "puzzle/PuzzleControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -73,6 +74,7 @@ void QvrPuzleWindow::resizeEvent(QResizeEvent*)
 
 void QvrPuzleWindow::mousePressEvent(QMouseEvent* event)
 {
+    m_pointer = event->position().toPoint();
     if (m_control)
         SendButtonDown(*m_control, *event, ControlPoint(*event));
 }
@@ -100,6 +102,7 @@ void QvrPuzleWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void QvrPuzleWindow::mouseMoveEvent(QMouseEvent* event)
 {
+    m_pointer = event->position().toPoint();
     if (m_control)
         m_control->OnMouseMove(MouseKeyFlagsOf(*event), ControlPoint(*event));
 }
@@ -107,11 +110,14 @@ void QvrPuzleWindow::mouseMoveEvent(QMouseEvent* event)
 // The pointer came over the window: the set-cursor request of the client
 // area. (Qt shows the cursor set on the window wherever the pointer is over
 // it, and the arrow elsewhere, so the control's own choice stands.)
-void QvrPuzleWindow::enterEvent(QEnterEvent*)
+void QvrPuzleWindow::enterEvent(QEnterEvent* event)
 {
+    m_pointer = event->position().toPoint();
     if (m_control)
         m_control->OnSetCursor(true);
 }
+
+void QvrPuzleWindow::leaveEvent(QEvent*) { m_pointer.reset(); }
 
 Point QvrPuzleWindow::ControlPoint(const QMouseEvent& event) const { return m_site.Scale().ToControl(PointOf(event)); }
 
@@ -212,12 +218,16 @@ void QvrPuzleWindow::zoomToFit() { SetZoomPercent(FitPercent()); }
 
 // Ctrl+wheel zooms a step per notch (120 eighths of a degree; fine-grained
 // wheels add up to a notch), keeping the table point under the pointer in
-// place. Without Ctrl the wheel is not the table's.
+// place. Without Ctrl the wheel turns the piece in hand, and without a
+// piece in hand it is not the table's.
 void QvrPuzleWindow::wheelEvent(QWheelEvent* event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {
         m_wheelDelta = 0;
-        event->ignore();
+        if (TurnWheel(*event))
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     event->accept();
@@ -227,6 +237,46 @@ void QvrPuzleWindow::wheelEvent(QWheelEvent* event)
         ZoomAround(NextStep(ZoomPercent(), true), at);
     for (; m_wheelDelta <= -120; m_wheelDelta += 120)
         ZoomAround(NextStep(ZoomPercent(), false), at);
+}
+
+// --- Turning pieces ----------------------------------------------------------------------------
+
+// A notch away from the player turns clockwise. Shift turns by the fine
+// step; some systems then report the wheel on the horizontal axis.
+bool QvrPuzleWindow::TurnWheel(QWheelEvent& event)
+{
+    if (!m_control || !m_control->IsHolding()) {
+        m_turnDelta = 0;
+        return false;
+    }
+    const QPoint delta = event.angleDelta();
+    m_turnDelta += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = m_turnDelta / 120;
+    m_turnDelta -= notches * 120;
+    const bool fine = event.modifiers() & Qt::ShiftModifier;
+    const QPoint pointer = event.position().toPoint();
+    const Point at = m_site.Scale().ToControl(Point { pointer.x(), pointer.y() });
+    if (notches != 0)
+        m_control->OnTurnWheel(notches, fine, at);
+    return true;
+}
+
+void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int key = event->key();
+    if (!m_control || others != Qt::NoModifier || (key != kTurnLeftKey && key != kTurnRightKey)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!m_pointer) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const bool fine = event->modifiers() & Qt::ShiftModifier;
+    const Point at = m_site.Scale().ToControl(Point { m_pointer->x(), m_pointer->y() });
+    m_control->OnTurnKey(key == kTurnRightKey ? 1 : -1, fine, at);
 }
 
 } // namespace qm::puzzle

@@ -13,6 +13,10 @@
 // pixel from the scene pixel it shows. At 100 % every mapping is the
 // identity. Ctrl+wheel zooms by steps round the pointer; a host changes the
 // zoom through the property zoomPercent and the slots below.
+//
+// While a piece is in hand the wheel (without Ctrl) turns it; the keys Q
+// and E turn the piece in hand or under the pointer counter-clockwise and
+// clockwise (kTurnLeftKey, kTurnRightKey).
 #pragma once
 #include "platform/qt/QtControlSite.h"
 #include "puzzle/PuzzleControl.h"
@@ -21,6 +25,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace qm::puzzle {
 
@@ -35,6 +40,10 @@ public:
     QtControlSite& Site() { return m_site; }
 
     // The zoom steps of zoomIn, zoomOut and the wheel, in percent.
+    // The keys that turn a piece counter-clockwise and clockwise.
+    static constexpr int kTurnLeftKey = Qt::Key_Q;
+    static constexpr int kTurnRightKey = Qt::Key_E;
+
     static constexpr std::array<int, 11> kZoomSteps { 25, 33, 50, 67, 75, 100, 125, 150, 200, 300, 400 };
 
     int ZoomPercent() const { return m_site.Scale().Percent(); }
@@ -70,7 +79,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The control's pixel under a mouse event.
@@ -78,10 +89,14 @@ private:
     QPoint ShownCentre() const;
     // The next zoom step in or out from percent (percent itself at the end).
     static int NextStep(int percent, bool in);
+    // The wheel without Ctrl: turns the piece in hand; false without one.
+    bool TurnWheel(QWheelEvent& event);
 
     QPointer<CQvrPuzleCtrl> m_control;
     QtControlSite m_site { *this };
-    int m_wheelDelta = 0; // eighths of a degree not yet turned into a step
+    int m_wheelDelta = 0;            // eighths of a degree not yet turned into a step
+    int m_turnDelta = 0;             // the same for turning the piece in hand
+    std::optional<QPoint> m_pointer; // where the pointer is over the window, for the turn keys
 };
 
 } // namespace qm::puzzle

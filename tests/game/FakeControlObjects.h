@@ -52,6 +52,7 @@ class FakePuzzle : public QObject {
     Q_PROPERTY(QString sMcoName MEMBER sMcoName)
     Q_PROPERTY(int lFrontColor MEMBER lFrontColor)
     Q_PROPERTY(int lBackColor MEMBER lBackColor)
+    Q_PROPERTY(int lPourApartAbove MEMBER lPourApartAbove)
 
 public:
     QString sMcoName;
@@ -63,6 +64,7 @@ public:
     int lSuperHandle = 0, lMcoHandle = 0, lPaletteHandle = 0;
     int lOriginalNumberOfPieces = 0, lNumberOfPlayerSnicks = 0, lNumberOfComputerSnicks = 0;
     int lNumberOfComputerAssists = 0;
+    int lPourApartAbove = 0;
 
     int piecesToCut = 6; // pieces of the next start-up
     int count = 0;       // pieces (groups) on the table

@@ -19,6 +19,7 @@
 #include "game/FrmPuzzle.h"
 #include "game/OwnPuzzles.h"
 #include "game/frmNewPhotos.h"
+#include "game/session/OwnPuzzleRules.h"
 #include "module/ControlModule.h"
 #include "module/OwnLibrary.h"
 #include "platform/HandleTable.h"
@@ -746,6 +747,30 @@ TEST_F(OwnPuzzleTest, EveryKindOfPuzzleResumesAsItWasLeftAfterOthersWerePlayed)
         EXPECT_EQ(W().LabLevel()->text(), puzzle.level);
         EXPECT_EQ(W().Session().OwnPuzzleOnTable(), puzzle.own);
     }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// An own puzzle of more than 100 pieces is poured with no piece over another,
+// on a table grown for it; a small one and the bundled puzzles keep the
+// cut's own scatter.
+TEST_F(OwnPuzzleTest, BigOwnPuzzlesArePouredApartAndTheOthersScattered)
+{
+    Start();
+    const QString front = WritePhoto(m_photos.filePath("wide.png"), { 1024, 768 });
+    ASSERT_EQ(StartOwnPuzzle(W().Session(), Choice(front, QString(), 300)), QString());
+    EXPECT_GT(Long("lOriginalNumberOfPieces"), 100);
+    EXPECT_EQ(Long("lPourApartAbove"), kOwnPourApartAbove);
+    const int32_t width = Long("lTableX"), height = Long("lTableY");
+    EXPECT_LE(std::max(width, height), 2990);
+    // The replay pours apart too, on the table the puzzle had (grown again
+    // if its new angles need more room).
+    W().mnuPuzzleItem_Click(4);
+    EXPECT_EQ(Long("lPourApartAbove"), kOwnPourApartAbove);
+    EXPECT_GE(Long("lTableX"), width);
+    EXPECT_GE(Long("lTableY"), height);
+    W().mnuPuzzleItem_Click(3); // a random bundled puzzle
+    EXPECT_FALSE(W().Session().OwnPuzzleOnTable());
+    EXPECT_EQ(Long("lPourApartAbove"), 0);
     EXPECT_TRUE(m_boxes.empty());
 }
 

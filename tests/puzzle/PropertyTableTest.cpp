@@ -65,6 +65,8 @@ const Member kProperties[] = {
     { "sUserData", "QString" },
     { "sCallBackWhenIdle", "QString" },
     { "lPlayJoinSound", "int" },
+    // Added beside the design's interface, after it.
+    { "lPourApartAbove", "int" },
 };
 
 struct Event {
@@ -160,6 +162,7 @@ TEST(PuzzleInterface, NewControlStartsFromTheInitialValues)
         { "sUserData", QString() },
         { "sCallBackWhenIdle", QString() },
         { "lPlayJoinSound", 0 },
+        { "lPourApartAbove", 0 },
     };
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);

@@ -570,6 +570,47 @@ TEST_F(ZoomedTable, CtrlWheelZoomsByStepsRoundThePointer)
     ExpectZoomedWindowShowsTheScene("zoomed out by the wheel");
 }
 
+// While a piece is held the wheel turns it (Shift: by 15 degrees) and
+// Ctrl+wheel still zooms; without a piece the wheel is not the table's. The
+// turn keys turn the piece under the pointer; with other modifiers they are
+// not the table's.
+TEST_F(ZoomedTable, TheWheelTurnsTheHeldPieceAndTheKeysThePieceUnderThePointer)
+{
+    StartInARow();
+    ZoomTo(200);
+    const Point grip = WindowOf(CentreOf(PieceWith(kCells[1])->rcTable));
+    Press(grip);
+    ASSERT_TRUE(control->IsHolding());
+    Wheel({ grip.x, grip.y }, 120, Qt::NoModifier);
+    EXPECT_EQ(control->Held()->nAngle, 90);
+    Wheel({ grip.x, grip.y }, -120, Qt::ShiftModifier);
+    EXPECT_EQ(control->Held()->nAngle, 75);
+    Wheel({ grip.x, grip.y }, 120, Qt::ControlModifier);
+    EXPECT_EQ(window->ZoomPercent(), 300);
+    EXPECT_EQ(control->Held()->nAngle, 75);
+    ZoomTo(200);
+    Release(grip);
+    ASSERT_FALSE(control->IsHolding());
+    const int angle = PieceWith(kCells[1])->nAngle;
+    EXPECT_EQ(angle, 75);
+
+    QWheelEvent free(QPointF(grip.x, grip.y), QPointF(window->mapToGlobal(QPoint(grip.x, grip.y))), QPoint(),
+                     QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.get(), &free);
+    EXPECT_FALSE(free.isAccepted());
+    EXPECT_EQ(PieceWith(kCells[1])->nAngle, angle);
+
+    const Point over = WindowOf(CentreOf(PieceWith(kCells[0])->rcTable));
+    MoveTo(over);
+    QTest::keyClick(window.get(), Qt::Key_E);
+    EXPECT_EQ(PieceWith(kCells[0])->nAngle, 90);
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ShiftModifier);
+    EXPECT_EQ(PieceWith(kCells[0])->nAngle, 75);
+    QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(PieceWith(kCells[0])->nAngle, 75);
+    ExpectZoomedWindowShowsTheScene("after the turns");
+}
+
 TEST_F(ZoomedTable, StepsEndAtTheSmallestAndLargest)
 {
     StartInARow();
