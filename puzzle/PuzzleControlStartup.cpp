@@ -234,6 +234,7 @@ void CQvrPuzleCtrl::ReleasePuzzle()
         pDieCut->RemoveAll();
         pDieCut.reset();
     }
+    ForgetSelection();
     heldOwner.reset();
     pHeld = nullptr;
     pLastTurned = nullptr;

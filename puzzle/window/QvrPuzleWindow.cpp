@@ -3,6 +3,7 @@
 #include "platform/qt/QtInput.h"
 #include "puzzle/PuzzleControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -111,6 +112,16 @@ void QvrPuzleWindow::enterEvent(QEnterEvent*)
 {
     if (m_control)
         m_control->OnSetCursor(true);
+}
+
+// Escape, Ctrl+A and R select and arrange pieces; the control says which
+// keys it used, the others go on to the parent.
+void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_control && m_control->OnKeyDown(VirtualKeyOf(event->key()), KeyShiftOf(event->modifiers())))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 Point QvrPuzleWindow::ControlPoint(const QMouseEvent& event) const { return m_site.Scale().ToControl(PointOf(event)); }

@@ -65,6 +65,7 @@ const Member kProperties[] = {
     { "sUserData", "QString" },
     { "sCallBackWhenIdle", "QString" },
     { "lPlayJoinSound", "int" },
+    { "lArrangePieces", "int" },
 };
 
 struct Event {
@@ -160,6 +161,7 @@ TEST(PuzzleInterface, NewControlStartsFromTheInitialValues)
         { "sUserData", QString() },
         { "sCallBackWhenIdle", QString() },
         { "lPlayJoinSound", 0 },
+        { "lArrangePieces", 0 },
     };
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);
