@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t kTurnOverSound = 205;
 constexpr uint32_t kOutlineDark = 0x000000;
 constexpr uint32_t kOutlineLight = 0xFFFFFF;
-constexpr int32_t kCellGap = 6;  // pixels between the cells of an arrangement
+constexpr int32_t kCellGap = 6;   // pixels between the cells of an arrangement
 constexpr int32_t kClickSlop = 3; // a selection rectangle smaller than this is a click
 constexpr int32_t kKeyEscape = 0x1B;
 constexpr int32_t kKeyA = 'A';

@@ -174,9 +174,10 @@ TEST(TypeLibrary, QvrPuzleInterfaces)
                             "lNumberOfComputerAssists",
                             "sUserData",
                             "sCallBackWhenIdle",
-                            "lPlayJoinSound" };
+                            "lPlayJoinSound",
+                            "lArrangePieces" };
     std::vector<Expected> expected;
-    for (int i = 0; i < 45; ++i)
+    for (int i = 0; i < int(std::size(names)); ++i)
         expected.push_back({ i + 1, std::string(names[i]) + (names[i][0] == 's' ? ":BSTR" : ":long") });
     ExpectInterface(c.dispatch, expected);
     EXPECT_EQ(c.events.name, "_DQvrPuzleEvents");

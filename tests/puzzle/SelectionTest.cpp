@@ -44,7 +44,6 @@ protected:
     void ExpectSceneIsThePile() { EXPECT_EQ(PixelBytes(control->Scene()), ComposedScene(*control, Context())); }
 };
 
-
 // --- The gestures, with and without Shift or Ctrl -------------------------------
 
 enum class Gesture { ClickPiece, DragPiece, DragTable, DoubleClickPiece, RightClickPiece };
@@ -53,10 +52,10 @@ struct GestureCase {
     const char* name;
     uint32_t keys; // kMouseShift, kMouseControl or none
     Gesture gesture;
-    bool selectsA;  // A is selected afterwards
-    bool movesA;    // A's anchor changed
-    bool turnsA;    // A lies face down afterwards
-    bool pans;      // the view scrolled
+    bool selectsA; // A is selected afterwards
+    bool movesA;   // A's anchor changed
+    bool turnsA;   // A lies face down afterwards
+    bool pans;     // the view scrolled
 };
 
 class Gestures : public Selection, public ::testing::WithParamInterface<GestureCase> {};
@@ -111,7 +110,7 @@ TEST_P(Gestures, ModifiersSelectAndPlainGesturesKeepTheirMeaning)
 INSTANTIATE_TEST_SUITE_P(
     Selection, Gestures,
     ::testing::Values(
-        // name                     keys           gesture                     sel    moves  turns  pans
+        // name, keys held, gesture, then whether A is selected, moved, turned over, and the view panned
         GestureCase { "Click", 0, Gesture::ClickPiece, false, false, false, false },
         GestureCase { "Drag", 0, Gesture::DragPiece, false, true, false, false },
         GestureCase { "DragTable", 0, Gesture::DragTable, false, false, false, true },
@@ -400,15 +399,14 @@ TEST_P(GatherKinds, GatheringSelectsThePiecesAndLaysThemAlongTheEdge)
     ExpectSceneIsThePile();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Selection, GatherKinds,
-    ::testing::Values(GatherCase { "EdgePieces", puzzle::kGatherEdgePieces,
-                                   [](const CPiece& p) { return p.wColor != 5; }, false },
-                      GatherCase { "FaceDown", puzzle::kGatherFaceDownPieces,
-                                   [](const CPiece& p) { return p.bFaceUp == 0; }, true },
-                      GatherCase { "FaceUp", puzzle::kGatherFaceUpPieces,
-                                   [](const CPiece& p) { return p.bFaceUp != 0; }, false }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Selection, GatherKinds,
+                         ::testing::Values(GatherCase { "EdgePieces", puzzle::kGatherEdgePieces,
+                                                        [](const CPiece& p) { return p.wColor != 5; }, false },
+                                           GatherCase { "FaceDown", puzzle::kGatherFaceDownPieces,
+                                                        [](const CPiece& p) { return p.bFaceUp == 0; }, true },
+                                           GatherCase { "FaceUp", puzzle::kGatherFaceUpPieces,
+                                                        [](const CPiece& p) { return p.bFaceUp != 0; }, false }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Gathering, AGroupWithAStraightSideCountsAsAnEdgePiece)
 {
