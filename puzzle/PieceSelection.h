@@ -22,6 +22,17 @@ enum ArrangeAction : int {
     kGatherFaceUpPieces = 4,
 };
 
+// A carried record drawn once, lifted, with the pixels it covers marked:
+// each step of the drag copies it instead of drawing the piece again.
+struct CarriedSprite {
+    Point offset; // of its top-left corner from the record's anchor
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t pixelBytes = 2;
+    std::vector<uint8_t> pixels; // rows top first
+    std::vector<uint8_t> mask;   // 1 where the piece or its shadow is
+};
+
 struct PieceSelection {
     // Records are selected by their die colour. A join repaints the smaller
     // record in the bigger one's colour and frees it, so a selected colour
@@ -41,6 +52,7 @@ struct PieceSelection {
     render::OwnedDib base;
     std::unique_ptr<uint8_t[]> basePixels;
     Point heldAnchor;
+    std::vector<CarriedSprite> sprites; // one per companion, or none
 
     bool IsSelected(const CPiece& piece) const { return colours.test(piece.wColor & 0x7fff); }
     void Set(const CPiece& piece, bool on) { colours.set(piece.wColor & 0x7fff, on); }

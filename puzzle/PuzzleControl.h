@@ -434,6 +434,9 @@ private:
     void FreeBase();
     void RestoreCarried(Rect& dirty);
     void DrawCarried(Rect& dirty);
+    bool MakeSprites();
+    bool DrawSpriteOf(CPiece& piece, int32_t fill, std::vector<uint8_t>& rows);
+    void CopyCarried(Rect& dirty);
     Rect MoveHeldGroup();
     bool PutDownCarried();
     bool TurnOverSelectionAt(Point view);

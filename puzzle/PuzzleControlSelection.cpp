@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace qm::puzzle {
@@ -114,6 +115,47 @@ Grid LayOut(size_t count, int32_t cellWidth, int32_t cellHeight, const Rect& tab
     return g;
 }
 
+int32_t PixelBytes(const DibRecord& dib) { return render::InfoOf(dib)->biBitCount == 8 ? 1 : 2; }
+
+int64_t StrideOf(int32_t width, int32_t bytes) { return (int64_t(width) * bytes + 3) / 4 * 4; }
+
+int32_t RoundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
+
+// The box round a piece turned by its angle, with room for its rim or
+// shadow, wherever it lies (a tracked drawing is clipped to the table).
+Rect LiftedBox(const CPiece& piece)
+{
+    const int32_t w = piece.rcDie.Width(), h = piece.rcDie.Height();
+    const double theta = piece.nAngle * 3.1415926536 / 180;
+    const Point o = piece.ptAnchor;
+    const Point a { o.x + RoundHalfUp(w * std::cos(theta)), o.y + RoundHalfUp(w * std::sin(theta)) };
+    const Point b { o.x - RoundHalfUp(h * std::sin(theta)), o.y + RoundHalfUp(h * std::cos(theta)) };
+    const Point c { a.x + b.x - o.x, a.y + b.y - o.y };
+    const auto [minX, maxX] = std::minmax({ o.x, a.x, b.x, c.x });
+    const auto [minY, maxY] = std::minmax({ o.y, a.y, b.y, c.y });
+    return { minX - 2, minY - 2, maxX + 4, maxY + 4 };
+}
+
+// Copies the marked pixels of a sprite into a bottom-up DIB with the
+// sprite's top-left corner at `at`, clipped to the DIB.
+void PasteSprite(const CarriedSprite& s, DibRecord& dib, Point at)
+{
+    const int32_t width = render::InfoOf(dib)->biWidth, height = render::InfoOf(dib)->biHeight;
+    const int64_t stride = StrideOf(width, s.pixelBytes);
+    auto* bits = static_cast<uint8_t*>(dib.pBits);
+    const int32_t x0 = std::max(0, -at.x), x1 = std::min(s.width, width - at.x);
+    const int32_t y0 = std::max(0, -at.y), y1 = std::min(s.height, height - at.y);
+    const auto bytes = size_t(s.pixelBytes);
+    for (int32_t y = y0; y < y1; ++y) {
+        uint8_t* row = bits + int64_t(height - 1 - (at.y + y)) * stride + int64_t(at.x) * s.pixelBytes;
+        const uint8_t* mask = s.mask.data() + int64_t(y) * s.width;
+        const uint8_t* from = s.pixels.data() + int64_t(y) * s.width * s.pixelBytes;
+        for (int32_t x = x0; x < x1; ++x)
+            if (mask[x] != 0)
+                std::memcpy(row + int64_t(x) * s.pixelBytes, from + int64_t(x) * s.pixelBytes, bytes);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -165,6 +207,7 @@ void CQvrPuzleCtrl::ClearSelection()
 void CQvrPuzleCtrl::ForgetSelection()
 {
     FreeBase();
+    selection.sprites.clear();
     selection.companions.clear();
     selection.colours.reset();
     selection.banding = false;
@@ -294,6 +337,7 @@ void CQvrPuzleCtrl::CarrySelectionWithHeld()
         selection.companions.clear();
     } else {
         DrawCarried(dirty);
+        MakeSprites();
     }
     selection.heldAnchor = pHeld->ptAnchor;
     dirty = dirty.United(MoveHeldImage());
@@ -355,6 +399,89 @@ void CQvrPuzleCtrl::DrawCarried(Rect& dirty)
     }
 }
 
+// Each carried record drawn lifted, twice, into a small picture of its own
+// box filled first with one value and then with another: the pixels that
+// came out alike are the piece's.
+bool CQvrPuzleCtrl::MakeSprites()
+{
+    selection.sprites.clear();
+    const DibRecord& scene = dibScene.Get();
+    if (!scene.pBits || render::InfoOf(scene)->biHeight <= 0)
+        return false;
+    const int32_t bytes = PixelBytes(scene);
+    try {
+        for (const std::unique_ptr<CPiece>& owner : selection.companions) {
+            CPiece& piece = *owner;
+            const Rect box = LiftedBox(piece);
+            CarriedSprite sprite;
+            sprite.offset = { box.left - piece.ptAnchor.x, box.top - piece.ptAnchor.y };
+            sprite.width = box.Width();
+            sprite.height = box.Height();
+            sprite.pixelBytes = bytes;
+            std::vector<uint8_t> other;
+            if (!DrawSpriteOf(piece, 0, sprite.pixels) || !DrawSpriteOf(piece, bytes == 1 ? 0xFF : 0x7FFF, other)) {
+                selection.sprites.clear();
+                return false;
+            }
+            sprite.mask.resize(size_t(sprite.width) * size_t(sprite.height));
+            for (size_t i = 0; i < sprite.mask.size(); ++i)
+                sprite.mask[i] =
+                    std::memcmp(&sprite.pixels[i * size_t(bytes)], &other[i * size_t(bytes)], size_t(bytes)) == 0;
+            piece.rcTable = box;
+            selection.sprites.push_back(std::move(sprite));
+        }
+    } catch (const std::bad_alloc&) {
+        selection.sprites.clear(); // the carried pieces are then drawn at every step
+        return false;
+    }
+    return true;
+}
+
+// The piece drawn lifted into a picture of its box filled with `fill`; the
+// rows, top first, go to `rows`.
+bool CQvrPuzleCtrl::DrawSpriteOf(CPiece& piece, int32_t fill, std::vector<uint8_t>& rows)
+{
+    const Rect box = LiftedBox(piece);
+    const int32_t width = box.Width(), height = box.Height();
+    const int32_t bytes = PixelBytes(dibScene.Get());
+    const int64_t stride = StrideOf(width, bytes);
+    render::OwnedDib scratch;
+    const int32_t type = bytes == 1 ? RENDER_BITMAP_8 : RENDER_BITMAP_555;
+    if (width <= 0 || height <= 0
+        || RenderAllocateNewDib(Context(), scratch.Out(), 0, 0, type, CurrentPalette(), -1, 0) != RENDER_OK)
+        return false;
+    std::vector<uint8_t> buffer(size_t(stride * height));
+    render::InfoOf(scratch.Get())->biWidth = width;
+    render::InfoOf(scratch.Get())->biHeight = height;
+    scratch.Get().pBits = buffer.data();
+    RenderFill(Context(), &scratch.Get(), 0, 0, width, height, fill);
+    const Point anchor = piece.ptAnchor;
+    const Rect table = piece.rcTable;
+    piece.ptAnchor = { anchor.x - box.left, anchor.y - box.top };
+    pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &scratch.Get(), &piece, { 0, 0, width, height }, 0,
+                       EdgeMode(true), clrEdgeLight, clrEdgeDark);
+    piece.ptAnchor = anchor;
+    piece.rcTable = table;
+    scratch.Get().pBits = nullptr; // the pixels are buffer's
+    rows.resize(size_t(width) * size_t(height) * size_t(bytes));
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(&rows[size_t(y) * size_t(width) * size_t(bytes)], &buffer[size_t((height - 1 - y) * stride)],
+                    size_t(width) * size_t(bytes));
+    return true;
+}
+
+void CQvrPuzleCtrl::CopyCarried(Rect& dirty)
+{
+    for (size_t i = 0; i < selection.companions.size(); ++i) {
+        CPiece& piece = *selection.companions[i];
+        const CarriedSprite& sprite = selection.sprites[i];
+        const Point at { piece.ptAnchor.x + sprite.offset.x, piece.ptAnchor.y + sprite.offset.y };
+        PasteSprite(sprite, dibScene.Get(), at);
+        piece.rcTable = { at.x, at.y, at.x + sprite.width, at.y + sprite.height };
+        dirty = dirty.United(piece.rcTable.Intersected(rcSceneAll));
+    }
+}
+
 // One step of the drag: the carried records follow the piece in hand by as
 // much as its anchor moved.
 Rect CQvrPuzleCtrl::MoveHeldGroup()
@@ -369,7 +496,10 @@ Rect CQvrPuzleCtrl::MoveHeldGroup()
         piece->ptAnchor.x += delta.x;
         piece->ptAnchor.y += delta.y;
     }
-    DrawCarried(dirty);
+    if (selection.sprites.size() == selection.companions.size())
+        CopyCarried(dirty);
+    else
+        DrawCarried(dirty);
     return dirty.United(MoveHeldImage());
 }
 
@@ -393,6 +523,7 @@ bool CQvrPuzleCtrl::PutDownCarried()
     Rect dirty = RestoreUnder();
     RestoreCarried(dirty);
     FreeBase();
+    selection.sprites.clear();
     CPiece* const held = pHeld;
     std::unique_ptr<CPiece> heldOwn = std::move(heldOwner);
     std::vector<std::unique_ptr<CPiece>> carried = std::move(selection.companions);

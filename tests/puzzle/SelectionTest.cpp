@@ -169,6 +169,33 @@ TEST_F(Selection, EscapeEndsASelectionRectangleWithoutSelecting)
     EXPECT_TRUE(control->SelectedRecords().empty());
 }
 
+TEST_F(Selection, APieceAtItsHomeIsNotLooseButCanBeClickedIn)
+{
+    // The home offset is (230, 190): D's home anchor is (309, 249).
+    Place(PieceWith(kD), { 309, 249 }, 0);
+    EXPECT_TRUE(control->OnKeyDown('A', kCtrl));
+    EXPECT_EQ(control->SelectedRecords().size(), 3u);
+    EXPECT_FALSE(Selected(kD));
+    control->setProperty("lArrangePieces", puzzle::kGatherFaceUpPieces);
+    EXPECT_EQ(PieceWith(kD)->ptAnchor, (Point { 309, 249 }));
+    EXPECT_FALSE(Selected(kD));
+    CtrlClick(CentreOfPiece(kD));
+    EXPECT_TRUE(Selected(kD));
+}
+
+TEST_F(Selection, ArrangingWaitsWhileAPieceIsInHand)
+{
+    EXPECT_TRUE(control->OnKeyDown('A', kCtrl));
+    const auto anchorB = PieceWith(kB)->ptAnchor;
+    const Point a = CentreOfPiece(kA);
+    Down(a);
+    control->setProperty("lArrangePieces", puzzle::kArrangeSelected);
+    control->setProperty("lArrangePieces", puzzle::kGatherEdgePieces);
+    Up(a); // B was carried, not moved
+    EXPECT_EQ(PieceWith(kB)->ptAnchor, anchorB);
+    ExpectSceneIsThePile();
+}
+
 // --- Carrying and turning the selection ----------------------------------------------
 
 TEST_F(Selection, DraggingASelectedPieceCarriesTheOthersKeepingTheirPlaces)
