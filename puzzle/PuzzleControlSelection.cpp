@@ -672,7 +672,12 @@ void CQvrPuzleCtrl::ArrangeRecords(std::vector<CPiece*> records, Point centre, i
         const Rect& box = records[i]->rcTable;
         const int32_t column = int32_t(i) % grid.columns, row = int32_t(i) / grid.columns;
         const Point cell { grid.origin.x + column * cellWidth, grid.origin.y + row * cellHeight };
-        const Point target { cell.x + (cellWidth - box.Width()) / 2, cell.y + (cellHeight - box.Height()) / 2 };
+        // More cells than the table holds: the last rows are kept on the
+        // table, where they overlap the ones before them.
+        const Point target {
+            std::clamp(cell.x + (cellWidth - box.Width()) / 2, 0, std::max(rcSceneAll.Width() - box.Width(), 0)),
+            std::clamp(cell.y + (cellHeight - box.Height()) / 2, 0, std::max(rcSceneAll.Height() - box.Height(), 0))
+        };
         moves.push_back({ target.x - box.left, target.y - box.top });
     }
     MoveRecords(records, moves);
