@@ -265,6 +265,7 @@ void FrmPuzzle::CreateMenus()
     m_mnuHints->addSeparator()->setObjectName(QStringLiteral("mnuHintsDiv1"));
     m_mnuHintsAllFaceUp = AddItem(m_mnuHints, QStringLiteral("Show &All Pieces Face Up"), QKeySequence(Qt::Key_F7),
                                   [this] { Guard("mnuHintsAllFaceUp_Click", [this] { mnuHintsAllFaceUp_Click(); }); });
+    AddArrangeItems();
 
     m_mnuoptions = menuBar()->addMenu(QStringLiteral("&Options"));
     const struct {

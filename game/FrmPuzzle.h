@@ -128,6 +128,9 @@ public:
     QAction* PuzzleItem(int i) const { return m_mnuPuzzleItem[i]; }
     QAction* HintsItem(int i) const { return m_mnuHintsItem[i]; }
     QAction* HintsAllFaceUp() const { return m_mnuHintsAllFaceUp; }
+    // The items after the design's own in the Hints menu: Arrange Selected,
+    // Gather Edge Pieces, Gather Face-Down Pieces, Gather Face-Up Pieces.
+    QAction* ArrangeItem(int i) const { return m_arrangeItems[size_t(i)]; }
     QAction* OptionsItem(int i) const { return m_mnuoptionsitem[i]; }
     QAction* HelpItem(int i) const { return m_mnuHelpItem[i]; }
     QAction* NewFromPhotosItem() const { return m_mnuNewFromPhotos; }
@@ -162,6 +165,8 @@ public:
     void mnuPuzzleItem_Click(int index);
     void mnuHintsItem_Click(int index);
     void mnuHintsAllFaceUp_Click();
+    void AddArrangeItems();
+    void ArrangeItem_Click(int index);
     void mnuoptionsitem_Click(int index);
     void mnuHelpItem_Click(int index);
     // New Puzzle from Photos, with the files (front, back) chosen already.
@@ -308,6 +313,7 @@ private:
     QMenu* m_mnuHints = nullptr;
     std::array<QAction*, 2> m_mnuHintsItem {};
     QAction* m_mnuHintsAllFaceUp = nullptr;
+    std::array<QAction*, 4> m_arrangeItems {};
     QMenu* m_mnuoptions = nullptr;
     std::array<QAction*, 9> m_mnuoptionsitem {};
     QMenu* m_mnuHelp = nullptr;

@@ -138,6 +138,50 @@ void FrmPuzzle::mnuHintsAllFaceUp_Click()
     m_session.TurnAllPiecesFaceUp();
 }
 
+// --- Arranging pieces (after the design's items of the Hints menu) ------------------------------
+
+void FrmPuzzle::AddArrangeItems()
+{
+    const struct {
+        const char* caption;
+        QKeySequence shortcut;
+    } items[4] = {
+        { "A&rrange Selected", QKeySequence(Qt::Key_R) },
+        { "Gather &Edge Pieces", {} },
+        { "Gather Face-&Down Pieces", {} },
+        { "Gather Face-&Up Pieces", {} },
+    };
+    m_mnuHints->addSeparator()->setObjectName(QStringLiteral("mnuArrangeDiv"));
+    for (int i = 0; i < 4; ++i)
+        m_arrangeItems[size_t(i)] = AddItem(m_mnuHints, QString::fromLatin1(items[i].caption), items[i].shortcut,
+                                            [this, i] { Guard("ArrangeItem_Click", [&] { ArrangeItem_Click(i); }); });
+}
+
+// Arranging only moves pieces on the table; it waits while a hint carries
+// a piece or the game is paused.
+void FrmPuzzle::ArrangeItem_Click(int index)
+{
+    if (m_placingPiece || !m_cmdResume->isHidden())
+        return;
+    const QvrPuzleControl& puzzle = m_session.QvrPuzle1();
+    switch (index) {
+    case 0:
+        puzzle.ArrangeSelected();
+        break;
+    case 1:
+        puzzle.GatherEdgePieces();
+        break;
+    case 2:
+        puzzle.GatherFaceDownPieces();
+        break;
+    case 3:
+        puzzle.GatherFaceUpPieces();
+        break;
+    default:
+        break;
+    }
+}
+
 // --- Options menu --------------------------------------------------------------------------------
 
 void FrmPuzzle::mnuoptionsitem_Click(int index)

@@ -89,7 +89,7 @@ int CQvrPuzleCtrl::CountPieces() const
 {
     if (!pDieCut)
         return 0;
-    return pDieCut->Count() + (bHolding ? 1 : 0);
+    return pDieCut->Count() + (bHolding ? 1 : 0) + int(selection.companions.size());
 }
 
 void CQvrPuzleCtrl::FirePendingIdle()

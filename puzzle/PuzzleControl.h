@@ -16,11 +16,14 @@
 //   PuzzleControlAssist.cpp    lAssembleOnePiece and the idle call-back
 //   PuzzleControlSaveFile.cpp  sSaveFileName, sRestoreFileName (the header's
 //                              reader is SaveFileHeader.*, shared with the game)
+//   PuzzleControlSelection.cpp selecting many pieces, carrying and turning
+//                              them together, arranging and gathering them
 #pragma once
 #include "diecut/DieCutHost.h"
 #include "diecut/Piece.h"
 #include "platform/ControlSite.h"
 #include "platform/Geometry.h"
+#include "puzzle/PieceSelection.h"
 #include "render/OwnedDib.h"
 #include "render/Render.h"
 
@@ -32,6 +35,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm {
 class CDieCut;
@@ -111,6 +115,7 @@ class CQvrPuzleCtrl : public QObject {
     Q_PROPERTY(QString sCallBackWhenIdle READ sCallBackWhenIdle WRITE setSCallBackWhenIdle)
     Q_PROPERTY(int lPlayJoinSound READ lPlayJoinSound WRITE setLPlayJoinSound)
     Q_PROPERTY(int lPourApartAbove READ lPourApartAbove WRITE setLPourApartAbove)
+    Q_PROPERTY(int lArrangePieces READ lArrangePieces WRITE setLArrangePieces)
 
 public:
     explicit CQvrPuzleCtrl(QObject* parent = nullptr);
@@ -220,6 +225,10 @@ public:
     // (PourApartIfBig); 0 or less keeps the cut's own scatter.
     int lPourApartAbove() const { return m_lPourApartAbove; }
     void setLPourApartAbove(int value) { m_lPourApartAbove = value; }
+    // Setting an ArrangeAction arranges the selection round the pointer or
+    // gathers pieces at the table's edge; reads 0.
+    int lArrangePieces() const { return 0; }
+    void setLArrangePieces(int action); // Selection
 
     // --- Window messages (PuzzleControlDrawing.cpp) ---
     // Paints the window: bounds is the control's rectangle, invalid the part
@@ -322,6 +331,31 @@ public:
     Point Pivot() const { return ptPivot; }
     const CPiece* LastTurned() const { return pLastTurned; }
 
+    // --- The selection (PuzzleControlSelection.cpp) ---
+    // A key pressed in the window (virtual-key code, ShiftState): Escape,
+    // Ctrl+A and R. True when the control used it.
+    bool OnKeyDown(int32_t virtualKey, int32_t shift);
+    bool IsSelected(const CPiece& piece) const { return selection.IsSelected(piece); }
+    void SetSelected(const CPiece& piece, bool selected);
+    // Selects every loose record: neither the frame nor a record at home.
+    void SelectAllLoose();
+    void ClearSelection();
+    // The selected records of the pile, top first.
+    std::vector<CPiece*> SelectedRecords() const;
+    bool IsLoose(const CPiece& piece) const;
+    // Packs the selected records into a grid of cells round a table point,
+    // inside the table, without turning or joining them.
+    void ArrangeSelected(Point tablePoint);
+    // Selects every loose record with a straight side, or lying face down or
+    // face up, and arranges them along the table's edge.
+    void GatherPieces(ArrangeAction which);
+    // Records with a side on the outline of the picture, by die colour.
+    std::bitset<0x8000> ColoursWithStraightSides() const;
+    // The selection rectangle being drawn (table points), if any.
+    std::optional<Rect> SelectionBand() const;
+    // The other selected records carried with the piece in hand.
+    size_t CarriedCount() const { return selection.companions.size(); }
+
     // The random generator of the next cut and of the join sounds; without
     // one, every cut makes a new one seeded from the time.
     void SetRandom(DieRandom random) { fixedRandom = std::move(random); }
@@ -413,6 +447,30 @@ private:
     bool ReadSaveHeader(std::istream& in);
     void ReadUserDataAndTrailer(std::istream& in);
     bool RestorePile(int32_t scatter);
+
+    // PuzzleControlSelection.cpp
+    bool SelectionButtonDown(uint32_t flags, Point view);
+    bool SelectionMouseMove(Point view);
+    bool SelectionButtonUp(Point view);
+    void ToggleSelected(const CPiece& piece);
+    void SelectInBand(const Rect& band);
+    void CarrySelectionWithHeld();
+    bool MakeBase();
+    void FreeBase();
+    void RestoreCarried(Rect& dirty);
+    void DrawCarried(Rect& dirty);
+    bool MakeSprites();
+    bool DrawSpriteOf(CPiece& piece, int32_t fill, std::vector<uint8_t>& rows);
+    void CopyCarried(Rect& dirty);
+    Rect MoveHeldGroup();
+    bool PutDownCarried();
+    bool TurnOverSelectionAt(Point view);
+    void KeepRecordOnTable(CPiece& piece) const;
+    void MoveRecords(const std::vector<CPiece*>& records, const std::vector<Point>& moves);
+    void DrawDropped(CPiece* piece, Rect& dirty);
+    void ArrangeRecords(std::vector<CPiece*> records, Point centre, int edge);
+    void ForgetSelection();
+    void DrawSelectionMarks(DeviceContext& dc, const Rect& paint) const;
 
     // PuzzleControlJoining.cpp
     bool Fits(const CPiece& held, const CPiece& other) const;
@@ -527,6 +585,8 @@ private:
     uint16_t clrBackDisp = 0;
     uint16_t clrEdgeLight = 0;
     uint16_t clrEdgeDark = 0;
+
+    PieceSelection selection;
 };
 
 } // namespace qm::puzzle

@@ -74,6 +74,8 @@ void CQvrPuzleCtrl::OnDraw(DeviceContext& dc, const Rect& /*bounds*/, const Rect
         FillView(dc, { sceneWidth, invalid.top, invalid.right, invalid.bottom });
     if (sceneHeight < invalid.bottom)
         FillView(dc, { invalid.left, sceneHeight, invalid.right, invalid.bottom });
+    if (!paint.IsEmpty())
+        DrawSelectionMarks(dc, paint);
 }
 
 // Erase-background and size messages come in bursts; each restarts the
@@ -261,11 +263,14 @@ void CQvrPuzleCtrl::PutDownHeld()
         Site().ReleaseCapture();
         bButtonDown = false;
     }
+    const bool carried = PutDownCarried();
     const int before = CountPieces();
     bHolding = false;
     Rect dirty = RestoreUnder();
     SnickHeld(dirty);
     DropHeld(dirty);
+    if (carried)
+        SetSelected(*pHeld, true);
     if (before > 1 && CountPieces() == 1)
         emit LookingAtCompletedSide(pDieCut->Top()->bFaceUp != 0);
 }

@@ -16,6 +16,7 @@
 #include "puzzle/PuzzleControl.h"
 
 #include "diecut/DieCut.h"
+#include "platform/MouseKeys.h"
 #include "puzzle/PuzzleSteps.h"
 
 #include <algorithm>
@@ -100,24 +101,43 @@ template <typename Body> void CQvrPuzleCtrl::RunMouseHandler(const char* busyTex
     FirePendingIdle();
 }
 
-void CQvrPuzleCtrl::OnLButtonDown(uint32_t, Point p)
+// With Shift or Ctrl held the left button selects (PuzzleControlSelection.cpp);
+// without them every gesture is the hand's own, and a press on a selected
+// piece carries the rest of the selection along.
+void CQvrPuzleCtrl::OnLButtonDown(uint32_t flags, Point p)
 {
-    RunMouseHandler("Busy in LButtonDown", p, [&] { DoButtonDown(p.x, p.y); });
+    RunMouseHandler("Busy in LButtonDown", p, [&] {
+        if (SelectionButtonDown(flags, p))
+            return;
+        DoButtonDown(p.x, p.y);
+        CarrySelectionWithHeld();
+    });
 }
 
 void CQvrPuzleCtrl::OnLButtonUp(uint32_t, Point p)
 {
-    RunMouseHandler("Busy in LButtonUp", p, [&] { DoButtonUp(p.x, p.y); });
+    RunMouseHandler("Busy in LButtonUp", p, [&] {
+        if (!SelectionButtonUp(p))
+            DoButtonUp(p.x, p.y);
+    });
 }
 
 void CQvrPuzleCtrl::OnMouseMove(uint32_t, Point p)
 {
-    RunMouseHandler("Busy in OnMouseMove", p, [&] { DoMouseMove(p.x, p.y); });
+    RunMouseHandler("Busy in OnMouseMove", p, [&] {
+        if (!SelectionMouseMove(p))
+            DoMouseMove(p.x, p.y);
+    });
 }
 
-void CQvrPuzleCtrl::OnLButtonDblClk(uint32_t, Point p)
+void CQvrPuzleCtrl::OnLButtonDblClk(uint32_t flags, Point p)
 {
-    RunMouseHandler("Busy in LButtonDblClk", p, [&] { DoTurnOrFetch(p.x, p.y); });
+    RunMouseHandler("Busy in LButtonDblClk", p, [&] {
+        if ((flags & (kMouseShift | kMouseControl)) != 0)
+            return; // the second click of a selecting click
+        if (!TurnOverSelectionAt(p))
+            DoTurnOrFetch(p.x, p.y);
+    });
 }
 
 void CQvrPuzleCtrl::OnRButtonDown(uint32_t, Point p) { ptLastMouse = p; }
@@ -125,7 +145,7 @@ void CQvrPuzleCtrl::OnRButtonDown(uint32_t, Point p) { ptLastMouse = p; }
 void CQvrPuzleCtrl::OnRButtonUp(uint32_t, Point p)
 {
     RunMouseHandler("Busy in RButtonUp", p, [&] {
-        if (pDieCut && m_lStartUp == 0 && m_lShutDown == 0)
+        if (pDieCut && m_lStartUp == 0 && m_lShutDown == 0 && !TurnOverSelectionAt(p))
             DoTurnOrFetch(p.x, p.y);
     });
 }
@@ -259,7 +279,7 @@ void CQvrPuzleCtrl::DoMouseMove(int32_t x, int32_t y)
             pHeld->ptAnchor.y += p.y - ptGrab.y;
             ptGrab = p;
         }
-        Rect dirty = MoveHeldImage();
+        Rect dirty = MoveHeldGroup();
         const Rect scrolled = AutoScroll({ x, y });
         if (!scrolled.IsEmpty())
             dirty = scrolled;

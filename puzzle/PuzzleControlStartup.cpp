@@ -235,6 +235,7 @@ void CQvrPuzleCtrl::ReleasePuzzle()
         pDieCut->RemoveAll();
         pDieCut.reset();
     }
+    ForgetSelection();
     heldOwner.reset();
     pHeld = nullptr;
     pLastTurned = nullptr;

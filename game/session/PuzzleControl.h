@@ -48,6 +48,7 @@ public:
     static constexpr ControlMember lBackColor { "lBackColor", Kind::Property, "long" };
     static constexpr ControlMember lPlayJoinSound { "lPlayJoinSound", Kind::Property, "long" };
     static constexpr ControlMember lPourApartAbove { "lPourApartAbove", Kind::Property, "long" };
+    static constexpr ControlMember lArrangePieces { "lArrangePieces", Kind::Property, "long" };
     static constexpr ControlMember LookingAtCompletedSide { "LookingAtCompletedSide", Kind::Event,
                                                             "void(VARIANT_BOOL)" };
     static constexpr ControlMember CutAnotherPiece { "CutAnotherPiece", Kind::Event, "void(double)" };
@@ -93,6 +94,7 @@ public:
         LookingAtCompletedSide,
         CutAnotherPiece,
         DisplayChanged,
+        lArrangePieces,
     };
 
     QvrPuzleControl() = default;
@@ -114,6 +116,12 @@ public:
     // The hint: one piece joins its place.
     void AssembleOnePiece() const { m_control.Set(lAssembleOnePiece, 1); }
     void PlayJoinSound() const { m_control.Set(lPlayJoinSound, 1); }
+    // The selected pieces packed round the pointer; the edge pieces, or the
+    // face-down or face-up ones, selected and laid along the table's edge.
+    void ArrangeSelected() const { m_control.Set(lArrangePieces, 1); }
+    void GatherEdgePieces() const { m_control.Set(lArrangePieces, 2); }
+    void GatherFaceDownPieces() const { m_control.Set(lArrangePieces, 3); }
+    void GatherFaceUpPieces() const { m_control.Set(lArrangePieces, 4); }
 
     // The pictures and the die.
     int32_t FrontAlbumIndex() const { return m_control.Long(lFrontAlbumIndex); }

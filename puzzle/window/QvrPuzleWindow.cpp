@@ -119,6 +119,19 @@ void QvrPuzleWindow::enterEvent(QEnterEvent* event)
 
 void QvrPuzleWindow::leaveEvent(QEvent*) { m_pointer.reset(); }
 
+// Q and E turn the piece under the pointer; Escape, Ctrl+A and R select and
+// arrange pieces (the control says which keys it used); the others go on to
+// the parent.
+void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_control
+        && (TurnKeyPressed(*event)
+            || m_control->OnKeyDown(VirtualKeyOf(event->key()), KeyShiftOf(event->modifiers()))))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 Point QvrPuzleWindow::ControlPoint(const QMouseEvent& event) const { return m_site.Scale().ToControl(PointOf(event)); }
 
 // --- Zoom --------------------------------------------------------------------------------------
@@ -261,22 +274,16 @@ bool QvrPuzleWindow::TurnWheel(QWheelEvent& event)
     return true;
 }
 
-void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
+bool QvrPuzleWindow::TurnKeyPressed(const QKeyEvent& event)
 {
-    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    const int key = event->key();
-    if (!m_control || others != Qt::NoModifier || (key != kTurnLeftKey && key != kTurnRightKey)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (!m_pointer) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    const bool fine = event->modifiers() & Qt::ShiftModifier;
+    const Qt::KeyboardModifiers others = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const int key = event.key();
+    if (others != Qt::NoModifier || (key != kTurnLeftKey && key != kTurnRightKey) || !m_pointer)
+        return false;
+    const bool fine = event.modifiers() & Qt::ShiftModifier;
     const Point at = m_site.Scale().ToControl(Point { m_pointer->x(), m_pointer->y() });
     m_control->OnTurnKey(key == kTurnRightKey ? 1 : -1, fine, at);
+    return true;
 }
 
 } // namespace qm::puzzle

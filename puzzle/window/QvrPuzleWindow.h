@@ -91,6 +91,8 @@ private:
     static int NextStep(int percent, bool in);
     // The wheel without Ctrl: turns the piece in hand; false without one.
     bool TurnWheel(QWheelEvent& event);
+    // Q and E on the piece under the pointer; false for other keys.
+    bool TurnKeyPressed(const QKeyEvent& event);
 
     QPointer<CQvrPuzleCtrl> m_control;
     QtControlSite m_site { *this };

@@ -53,6 +53,7 @@ class FakePuzzle : public QObject {
     Q_PROPERTY(int lFrontColor MEMBER lFrontColor)
     Q_PROPERTY(int lBackColor MEMBER lBackColor)
     Q_PROPERTY(int lPourApartAbove MEMBER lPourApartAbove)
+    Q_PROPERTY(int lArrangePieces READ zero WRITE arrangePieces)
 
 public:
     QString sMcoName;
@@ -73,6 +74,7 @@ public:
     int restores = 0;
     int assembles = 0;
     int joinSounds = 0;       // lPlayJoinSound set
+    QList<int> arranged;      // lArrangePieces set, in order
     QStringList saves;        // files saved to, in order
     QStringList restoredFrom; // files restored from, in order
     bool allFaceUp = false;   // the last restore turned every piece face up
@@ -88,6 +90,7 @@ public:
     void ignore(int) {}
     void refresh(int) {}
     void playJoinSound(int) { ++joinSounds; }
+    void arrangePieces(int action) { arranged.append(action); }
     void shutDown(int) { count = 0; }
     void startUp(int);
     void assembleOnePiece(int);

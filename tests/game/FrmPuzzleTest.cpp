@@ -552,6 +552,31 @@ TEST_F(GameWindowTest, APuzzleMenuItemSwitchesSolvingOffFirst)
     EXPECT_TRUE(W().CmdResume()->isVisible());
 }
 
+// The arranging items stand after the Hints menu's own; each sets the
+// table's lArrangePieces, and none acts while the game is paused.
+TEST_F(GameWindowTest, TheArrangeItemsFollowTheHintsMenusOwnAndReachTheTable)
+{
+    Start();
+    const QList<QAction*> items = W().HintsMenu()->actions();
+    ASSERT_EQ(items.size(), 4 + 1 + 4);
+    EXPECT_EQ(items[3], W().HintsAllFaceUp());
+    EXPECT_TRUE(items[4]->isSeparator());
+    const char* captions[] = { "A&rrange Selected", "Gather &Edge Pieces", "Gather Face-&Down Pieces",
+                               "Gather Face-&Up Pieces" };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(items[5 + i], W().ArrangeItem(i));
+        EXPECT_EQ(items[5 + i]->text(), captions[i]);
+    }
+    EXPECT_EQ(W().ArrangeItem(0)->shortcut(), QKeySequence(Qt::Key_R));
+    for (int i = 0; i < 4; ++i)
+        W().ArrangeItem(i)->trigger();
+    EXPECT_EQ(m_puzzle->arranged, (QList<int> { 1, 2, 3, 4 }));
+
+    W().mnuPuzzleItem_Click(5); // pause
+    W().ArrangeItem(1)->trigger();
+    EXPECT_EQ(m_puzzle->arranged.size(), 4);
+}
+
 TEST_F(GameWindowTest, FaceUpTurnsEveryPieceThroughASaveAndRestore)
 {
     Start();

@@ -67,6 +67,7 @@ const Member kProperties[] = {
     { "lPlayJoinSound", "int" },
     // Added beside the design's interface, after it.
     { "lPourApartAbove", "int" },
+    { "lArrangePieces", "int" },
 };
 
 struct Event {
@@ -163,6 +164,7 @@ TEST(PuzzleInterface, NewControlStartsFromTheInitialValues)
         { "sCallBackWhenIdle", QString() },
         { "lPlayJoinSound", 0 },
         { "lPourApartAbove", 0 },
+        { "lArrangePieces", 0 },
     };
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);

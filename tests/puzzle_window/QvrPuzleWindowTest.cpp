@@ -703,5 +703,87 @@ TEST_F(TableWindow, WindowDyingFirstLeavesTheControlWithoutAWindow)
     Release({ 10, 10 }); // the test's mouse lets go too
 }
 
+// ---------------------------------------------------------------------------
+// Selecting on the window: Ctrl+click and Shift+drag with real modifiers,
+// the keys, and the outline the window shows round a selected piece.
+
+class SelectingOnTheWindow : public TableWindow {
+protected:
+    void SetUp() override
+    {
+        StartWith(80, 60, { std::begin(kCells), std::end(kCells) });
+        Place(kCells[0], { 40, 40 }, 0);
+        Place(kCells[1], { 200, 40 }, 0);
+        Place(kCells[2], { 40, 150 }, 0);
+        Place(kCells[3], { 210, 150 }, 0); // (200, 150) would be its home: not loose
+        window->setFocus();
+    }
+    Point CentreOfCell(int i) { return ViewOf(CentreOf(PieceWith(kCells[i])->rcTable)); }
+    bool Selected(int i) { return control->IsSelected(*PieceWith(kCells[i])); }
+};
+
+TEST_F(SelectingOnTheWindow, ModifiersAndKeysSelect)
+{
+    const Point a = CentreOfCell(0);
+    QTest::mouseClick(Native(), Qt::LeftButton, Qt::ControlModifier, Q(a));
+    EXPECT_TRUE(Selected(0));
+    EXPECT_EQ(PieceWith(kCells[0])->ptAnchor, (Point { 40, 40 })); // not moved
+
+    // Shift+drag round the two lower pieces adds them.
+    QTest::mousePress(Native(), Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 130));
+    QTest::mouseMove(Native(), QPoint(150, 170));
+    QTest::mouseMove(Native(), QPoint(290, 210));
+    QTest::mouseRelease(Native(), Qt::LeftButton, Qt::ShiftModifier, QPoint(290, 210));
+    EXPECT_TRUE(Selected(2));
+    EXPECT_TRUE(Selected(3));
+    EXPECT_FALSE(Selected(1));
+    EXPECT_EQ(control->ScrollPosition(), (Point { 0, 0 })); // no pan
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(control->SelectedRecords().empty());
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(control->SelectedRecords().size(), 4u);
+}
+
+TEST_F(SelectingOnTheWindow, TheOutlineShowsAlongASelectedPieceOnly)
+{
+    control->SetSelected(*PieceWith(kCells[0]), true);
+    QCoreApplication::processEvents();
+    const QImage shown = window->grab(QRect(QPoint(0, 0), View())).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage scene = ExpectedView(*control, View());
+    const Rect box = PieceWith(kCells[0])->rcTable;
+    int onEdge = 0;
+    for (int x = box.left; x < box.right; ++x)
+        onEdge += (shown.pixel(x, box.top) & 0xFFFFFF) != (scene.pixel(x, box.top) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(onEdge, box.Width() * 3 / 4);
+    // Everywhere off the outline the window shows the scene.
+    int elsewhere = 0;
+    for (int y = 0; y < View().height(); ++y)
+        for (int x = 0; x < View().width(); ++x) {
+            const bool ring = x >= box.left && x < box.right && y >= box.top && y < box.bottom
+                && (x < box.left + 2 || x >= box.right - 2 || y < box.top + 2 || y >= box.bottom - 2);
+            if (!ring)
+                elsewhere += (shown.pixel(x, y) & 0xFFFFFF) != (scene.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+        }
+    EXPECT_EQ(elsewhere, 0);
+
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    const QImage cleared = window->grab(QRect(QPoint(0, 0), View())).toImage();
+    EXPECT_EQ(DifferentPixels(cleared, scene), 0);
+}
+
+TEST_F(SelectingOnTheWindow, DraggingASelectedPieceCarriesTheSelection)
+{
+    QTest::mouseClick(Native(), Qt::LeftButton, Qt::ControlModifier, Q(CentreOfCell(0)));
+    QTest::mouseClick(Native(), Qt::LeftButton, Qt::ControlModifier, Q(CentreOfCell(3)));
+    Drag(CentreOfCell(0), { CentreOfCell(0).x + 30, CentreOfCell(0).y + 20 });
+    EXPECT_EQ(PieceWith(kCells[0])->ptAnchor, (Point { 70, 60 }));
+    EXPECT_EQ(PieceWith(kCells[3])->ptAnchor, (Point { 240, 170 }));
+    EXPECT_EQ(PieceWith(kCells[1])->ptAnchor, (Point { 200, 40 }));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ExpectWindowShowsTheScene("after the drag");
+}
+
 } // namespace
 } // namespace qm::test
