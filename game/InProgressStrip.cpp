@@ -3,6 +3,7 @@
 #include "game/ErrorGuard.h"
 #include "game/ErrorReport.h"
 #include "game/WindowUtilities.h"
+#include "game/session/ModuleState.h"
 #include "game/session/PuzzleSession.h"
 #include "game/session/StringsAndNumbers.h"
 #include "module/OwnLibrary.h"
