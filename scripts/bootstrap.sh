@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that the build, the tests and the tools need.
 # Quick when everything is already there: apt runs only for what is missing.
 set -euo pipefail
