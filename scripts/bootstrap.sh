@@ -14,6 +14,7 @@ packages=(
   pulseaudio pulseaudio-utils
   fonts-dejavu-core
   desktop-file-utils appstream librsvg2-bin libxml2-utils man-db groff-base mandoc
+  libglib2.0-bin shared-mime-info
 )
 
 missing=()
