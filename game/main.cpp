@@ -47,11 +47,16 @@ namespace {
 
 qm::ProgramDescription GameDescription()
 {
-    return { QStringLiteral("QmPhoto"), QStringLiteral(QM_PROGRAM_VERSION),
+    return { QStringLiteral("QmPhoto"),
+             QStringLiteral(QM_PROGRAM_VERSION),
              QStringLiteral("Quiltmark's game: two-sided photo jigsaw puzzles."),
-             QStringLiteral("[MEDIAPATH folder] [/handle] [front [back]]"),
-             QStringLiteral("The picture library's folder after MEDIAPATH, the start-up program's splash "
-                            "window, the photos of the first puzzle (its front, then its back).") };
+             { { QStringLiteral("MEDIAPATH"), QStringLiteral("MEDIAPATH and a folder: the picture library's folder."),
+                 QStringLiteral("[MEDIAPATH folder]") },
+               { QStringLiteral("/handle"), QStringLiteral("The start-up program's splash window, in hexadecimal."),
+                 QStringLiteral("[/handle]") },
+               { QStringLiteral("front"), QStringLiteral("The photo on the first puzzle's front."),
+                 QStringLiteral("[front") },
+               { QStringLiteral("back"), QStringLiteral("The photo on its back."), QStringLiteral("[back]]") } } };
 }
 
 // The options with the photo options checked against the photos they are for.

@@ -21,10 +21,14 @@ constexpr qsizetype kMostPhotos = 2; // the front, then the back
 
 qm::ProgramDescription LauncherDescription()
 {
-    return { QStringLiteral("quiltmark"), QStringLiteral(QM_PROGRAM_VERSION),
-             QStringLiteral("Quiltmark: two-sided photo jigsaw puzzles."), QStringLiteral("[/Debug] [front [back]]"),
-             QStringLiteral("/Debug writes a trace of the start; photos make the game's next puzzle "
-                            "(its front, then its back).") };
+    return { QStringLiteral("quiltmark"),
+             QStringLiteral(QM_PROGRAM_VERSION),
+             QStringLiteral("Quiltmark: two-sided photo jigsaw puzzles."),
+             { { QStringLiteral("/Debug"), QStringLiteral("Write a trace of the start to standard error."),
+                 QStringLiteral("[/Debug]") },
+               { QStringLiteral("front"), QStringLiteral("The photo on the next puzzle's front."),
+                 QStringLiteral("[front") },
+               { QStringLiteral("back"), QStringLiteral("The photo on its back."), QStringLiteral("[back]]") } } };
 }
 
 // The photos among the words: what names something on the disk, as absolute

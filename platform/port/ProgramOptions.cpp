@@ -29,7 +29,8 @@ struct Parser {
     {
         parser.setApplicationDescription(program.summary);
         parser.addOptions({ help, version, pieces, size, back });
-        parser.addPositionalArgument(program.wordsSyntax, program.wordsHelp);
+        for (const ProgramDescription::Word& word : program.words)
+            parser.addPositionalArgument(word.name, word.help, word.syntax);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -26,10 +27,15 @@ struct PhotoOptions {
 };
 
 struct ProgramDescription {
-    QString name;                   // the command, as the usage line names it
-    QString version;                // the project's version
-    QString summary;                // one line of what the program does
-    QString wordsSyntax, wordsHelp; // the words the program reads itself
+    // A word the program reads itself: its name in the help, what it is,
+    // and how the usage line shows it.
+    struct Word {
+        QString name, help, syntax;
+    };
+    QString name;    // the command, as the usage line names it
+    QString version; // the project's version
+    QString summary; // one line of what the program does
+    std::vector<Word> words;
 };
 
 struct ProgramOptions {
