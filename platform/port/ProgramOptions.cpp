@@ -72,10 +72,14 @@ QString ReadPhotoValues(const Parser& p, PhotoOptions& photos)
 
 QString HelpText(const Parser& p, const ProgramDescription& program)
 {
-    // Read before the application object exists, the parser cannot know the
-    // program's name.
+    // The parser names the program as it was started (a path), or a
+    // placeholder before the application object exists: the usage line
+    // names the command.
     QString text = p.parser.helpText();
-    text.replace(QLatin1String("<executable_name>"), program.name);
+    const QString usage = QStringLiteral("Usage: ");
+    const qsizetype end = text.indexOf(QLatin1String(" [options]"));
+    if (text.startsWith(usage) && end > usage.size())
+        text.replace(usage.size(), end - usage.size(), program.name);
     return text;
 }
 
