@@ -436,7 +436,8 @@ bool FrmPuzzle::StartPhotosOfCommandLine()
     if (m_photos.isEmpty())
         return false;
     OwnPuzzleChoice choice;
-    choice.pieces = 0;
+    choice.pieces = m_env.photoPieces.value_or(0);
+    choice.size = m_env.photoSize.value_or(PuzzleSize::Standard);
     choice.front.kind = PhotoSide::Kind::File;
     choice.front.file = m_photos.first();
     if (m_photos.size() > 1) {

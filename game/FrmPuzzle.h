@@ -22,6 +22,7 @@
 //                        files dropped on the window
 #pragma once
 #include "game/QmUtilities.h"
+#include "game/session/OwnPuzzleRules.h"
 #include "game/session/PuzzleSession.h"
 
 #include <QFrame>
@@ -57,6 +58,10 @@ struct GameEnvironment {
     // The arguments as the system handed them over (names with blanks stay
     // whole); when empty, the words of commandLine.
     QStringList arguments;
+    // The choices for the photos of the command line (--pieces, --size);
+    // without them the level's number of pieces and the standard size.
+    std::optional<int> photoPieces;
+    std::optional<PuzzleSize> photoSize;
     // Creates a control by ProgID ("HGPUZZL.QvrPuzleCtrl.1", "HGPUZZL.SuperCtrl.1").
     std::function<std::unique_ptr<QObject>(const QString& progId)> createControl;
     // The window of a control, made as a child of parent; may be null.

@@ -4,6 +4,10 @@
 // One game per player: a start while the player's game runs hands its photos
 // to that game and ends (game/SingleGame.h).
 //
+// Besides the design's words ("MEDIAPATH" and its folder, the splash handle,
+// the photos) it answers --help and --version and takes --pieces, --size and
+// --back for its photos; a bad value ends it with 2 before any window opens.
+//
 // QUILTMARK_REPORT_START=1 prints, once the first puzzle is on the table, the
 // milliseconds since the program started, the pieces and the peak resident
 // memory; QUILTMARK_REPORT_START=quit then ends the program at once (without
@@ -17,9 +21,11 @@
 #include "game/SingleGame.h"
 #include "game/session/CommandLine.h"
 #include "game/session/ModuleState.h"
+#include "game/session/OwnPuzzleRules.h"
 
 #include "platform/MessageBox.h"
 #include "platform/port/GameLock.h"
+#include "platform/port/ProgramOptions.h"
 #include "platform/port/WindowPort.h"
 #include "platform/qt/QtMessageBox.h"
 
@@ -31,9 +37,70 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 
+// The command line's piece counts are the own puzzles' limits.
+static_assert(qm::kFewestPhotoPieces == qm::kMinOwnPieces && qm::kMostPhotoPieces == qm::kMaxOwnPieces);
+
 namespace {
+
+qm::ProgramDescription GameDescription()
+{
+    return { QStringLiteral("QmPhoto"),
+             QStringLiteral(QM_PROGRAM_VERSION),
+             QStringLiteral("Quiltmark's game: two-sided photo jigsaw puzzles."),
+             { { QStringLiteral("MEDIAPATH"), QStringLiteral("MEDIAPATH and a folder: the picture library's folder."),
+                 QStringLiteral("[MEDIAPATH folder]") },
+               { QStringLiteral("/handle"), QStringLiteral("The start-up program's splash window, in hexadecimal."),
+                 QStringLiteral("[/handle]") },
+               { QStringLiteral("front"), QStringLiteral("The photo on the first puzzle's front."),
+                 QStringLiteral("[front") },
+               { QStringLiteral("back"), QStringLiteral("The photo on its back."), QStringLiteral("[back]]") } } };
+}
+
+// The options with the photo options checked against the photos they are for.
+qm::ProgramOptions ReadGameOptions(const QStringList& arguments, qm::UnknownOptions unknown)
+{
+    qm::ProgramOptions options = qm::ReadProgramOptions(arguments, GameDescription(), unknown);
+    if (options.outcome != qm::ProgramOptions::Outcome::Run)
+        return options;
+    const QString refusal = qm::PhotoOptionsRefusal(qm::game::ParseArguments(options.words).photos, options.photos);
+    if (!refusal.isEmpty()) {
+        options.outcome = qm::ProgramOptions::Outcome::Refused;
+        options.text = QStringLiteral("QmPhoto: %1\n").arg(refusal);
+    }
+    // The back, given apart, is the photo after the front.
+    if (!options.photos.back.isEmpty())
+        options.words.append(options.photos.back);
+    return options;
+}
+
+// Prints the answer of --help, --version or a refusal: the exit code, or
+// none when the game is to run.
+std::optional<int> Answered(const qm::ProgramOptions& options)
+{
+    switch (options.outcome) {
+    case qm::ProgramOptions::Outcome::Run:
+        return std::nullopt;
+    case qm::ProgramOptions::Outcome::Help:
+    case qm::ProgramOptions::Outcome::Version:
+        std::fputs(qPrintable(options.text), stdout);
+        return 0;
+    case qm::ProgramOptions::Outcome::Refused:
+        break;
+    }
+    std::fputs(qPrintable(options.text), stderr);
+    return qm::ProgramOptions::kRefusedExitCode;
+}
+
+QStringList RawArguments(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 
 long PeakResidentKiB()
 {
@@ -105,12 +172,19 @@ qm::game::HandedPhotos::Window PhotosWindow(qm::game::FrmPuzzle& window)
 
 // A start while the player's game runs: the photos went to that game, whose
 // window comes forward; a splash that a launcher showed for this start goes.
-int EndSecondStart(qm::game::GameStart start, const qm::game::CommandLine& parsed)
+int EndSecondStart(qm::game::GameStart start, const qm::game::CommandLine& parsed, const qm::PhotoOptions& photos)
 {
     if (parsed.splashWindow.value_or(0) != 0)
         qm::WindowPort::PostMessage(*parsed.splashWindow, qm::game::kCloseSplashMessage, 0, 0);
-    if (start == qm::game::GameStart::HandedOver)
+    if (start == qm::game::GameStart::HandedOver) {
+        // The running game opens the photos in its window, which asks for
+        // the pieces and the size itself.
+        if (photos.pieces || !photos.size.isEmpty())
+            std::fputs("QmPhoto: the running game opens the photos in New Puzzle from Photos; "
+                       "choose the pieces and the size there.\n",
+                       stderr);
         return 0;
+    }
     qm::MessageRequest request;
     request.text = "Quiltmark is already running.";
     request.caption = qm::game::kAppTitle;
@@ -125,6 +199,11 @@ int main(int argc, char* argv[])
 {
     QElapsedTimer started;
     started.start();
+    // Help, version and bad values are answered without a display; the
+    // toolkit's own options are known only once it has taken them.
+    if (const std::optional<int> code =
+            Answered(ReadGameOptions(RawArguments(argc, argv), qm::UnknownOptions::LetThrough)))
+        return *code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
     QApplication::setOrganizationName(QStringLiteral("Quiltmark"));
@@ -133,13 +212,19 @@ int main(int argc, char* argv[])
     qm::InstallQtMessageBoxHandler();
 
     // Only the holder of the lock reads and writes the player's save and library.
-    const qm::game::CommandLine parsed = qm::game::ParseArguments(QApplication::arguments().mid(1));
+    const qm::ProgramOptions options = ReadGameOptions(QApplication::arguments().mid(1), qm::UnknownOptions::Refuse);
+    if (const std::optional<int> code = Answered(options))
+        return *code;
+    const qm::game::CommandLine parsed = qm::game::ParseArguments(options.words);
     qm::InstanceLock lock = qm::GameLock();
     const qm::game::GameStart start = qm::game::TakeLockOrHandOver(lock, AbsoluteNames(parsed.photos), kHandOverWaitMs);
     if (start != qm::game::GameStart::Play)
-        return EndSecondStart(start, parsed);
+        return EndSecondStart(start, parsed, options.photos);
 
-    qm::game::GameEnvironment env = qm::game::DefaultEnvironment(QApplication::arguments());
+    qm::game::GameEnvironment env =
+        qm::game::DefaultEnvironment(QStringList { QApplication::arguments().value(0) } + options.words);
+    env.photoPieces = options.photos.pieces;
+    env.photoSize = qm::game::PuzzleSizeNamed(options.photos.size);
     ReportStartWhenAsked(env, started);
     qm::game::HandedPhotos* handed = nullptr;
     AlsoAtFirstPuzzle(env, [&handed, commandLinePhotos = parsed.photos] {

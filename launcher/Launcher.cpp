@@ -57,8 +57,14 @@ int Launcher::Run(const QStringList& arguments)
     Log(QStringLiteral("Application Start"));
     if (!ColourCheck() || !ReadConfiguration())
         return 1;
-    if (SingleInstance() == Outcome::Stop)
+    switch (SingleInstance()) {
+    case Outcome::Continue:
+        break;
+    case Outcome::Stop:
         return 1;
+    case Outcome::Done:
+        return 0;
+    }
     if (!MemoryCheck() || !EnterWorkingFolder())
         return 1;
     const uint32_t splashHandle = ShowSplash();
@@ -113,6 +119,8 @@ Launcher::Outcome Launcher::SingleInstance()
             program = env_.runningCopies->RunningGame();
         if (!program)
             return Outcome::Continue;
+        if (!env_.photoArguments.isEmpty() && HandPhotosToRunningGame())
+            return Outcome::Done;
         if (BringRunningGameForward(*program) == Outcome::Stop)
             return Outcome::Stop;
         MessageRequest question {
@@ -151,6 +159,20 @@ Launcher::Outcome Launcher::BringRunningGameForward(int64_t program)
         return Outcome::Stop;
     }
     return Outcome::Continue;
+}
+
+// A second start of the game hands the photos to the running one, which
+// comes forward and opens them; that start ends at once.
+bool Launcher::HandPhotosToRunningGame()
+{
+    const QString programName = ReadString("ProgramName", kProgramNameSize);
+    if (programName.isEmpty())
+        return false;
+    const QString folder = GameWorkingFolder(programName, filesFolder_);
+    if (!env_.game->Start(GameProgramPath(programName, filesFolder_), env_.photoArguments, folder))
+        return false;
+    env_.game->WaitForEnd([] {});
+    return true;
 }
 
 bool Launcher::MemoryCheck()
@@ -197,7 +219,7 @@ void Launcher::RunGame(uint32_t splashHandle)
 {
     const QString programName = ReadString("ProgramName", kProgramNameSize);
     const QString program = GameProgramPath(programName, filesFolder_);
-    const QStringList arguments = GameArguments(splashHandle);
+    const QStringList arguments = GameArguments(splashHandle) + env_.photoArguments;
     Log(QStringLiteral("WinExec"));
     if (!env_.game->Start(program, arguments, GameWorkingFolder(programName, filesFolder_))) {
         Ask({ QStringLiteral("Failed to Create Process %1\n").arg(GameCommandLine(program, arguments)).toStdString(),

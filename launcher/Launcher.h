@@ -78,6 +78,9 @@ struct LauncherEnvironment {
     GameRunner* game = nullptr;
     DebugLog* log = nullptr;
     QUrl makerUrl;
+    // The game's arguments for photos named on the launcher's command line
+    // (their options, then their absolute names); empty when none were.
+    QStringList photoArguments;
 };
 
 class Launcher {
@@ -88,16 +91,18 @@ public:
     explicit Launcher(LauncherEnvironment environment);
 
     // Runs the whole sequence; the program's exit code (0, or 1 when a check
-    // ends the launcher).
+    // ends the launcher). Photos for a game that runs already are handed to
+    // it, and the launcher ends with 0.
     int Run(const QStringList& arguments);
 
 private:
-    enum class Outcome { Continue, Stop };
+    enum class Outcome { Continue, Stop, Done };
 
     bool ColourCheck();
     bool ReadConfiguration();
     Outcome SingleInstance();
     Outcome BringRunningGameForward(int64_t program);
+    bool HandPhotosToRunningGame();
     bool MemoryCheck();
     bool EnterWorkingFolder();
     uint32_t ShowSplash();

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that the build, the tests and the tools need.
 # Quick when everything is already there: apt runs only for what is missing.
 set -euo pipefail
@@ -13,6 +14,7 @@ packages=(
   pulseaudio pulseaudio-utils
   fonts-dejavu-core
   desktop-file-utils appstream librsvg2-bin libxml2-utils man-db groff-base mandoc
+  libglib2.0-bin shared-mime-info
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that every layer includes only what lies below it. Each rule names
 # a layer, the files that make it up, the includes it must not use and the
 # exceptions among those (an extended regular expression each, matched

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the repository's git hooks (scripts/hooks/) on request: today the
 # pre-commit check of formatting and layers. The hook is installed where git
 # looks for it (git rev-parse --git-path hooks: shared by every worktree of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lint: the formatting (.clang-format), the layering (scripts/check-layers.sh)
 # and clang-tidy (.clang-tidy) over the product's sources. clang-tidy reads
 # the compile commands of a configured build: the first argument, build/ by

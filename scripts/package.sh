@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages quiltmark and quiltmark-data from a clean copy of
 # the tracked files (outside this tree, in $QM_PACKAGE_WORK, /tmp/quiltmark-package
 # by default), checks them with lintian, checks that no packaged file names

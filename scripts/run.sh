@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts Quiltmark on its bundled picture library.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sanitizers' options for running the tests of a QM_SANITIZE build:
 #   source scripts/sanitizer-env.sh [REPORT_FOLDER]; ctest ...
 # They are exported, so every program a test starts (the game, the launcher,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test:
 #   1. the quick checks: formatting and layering (scripts/lint.sh);
 #   2. every target built with AddressSanitizer and UndefinedBehaviorSanitizer,

@@ -44,6 +44,18 @@ CommandLine ParseArguments(const QStringList& arguments)
     return parsed;
 }
 
+std::optional<PuzzleSize> PuzzleSizeNamed(const QString& name)
+{
+    const QString word = name.trimmed().toLower();
+    if (word == QLatin1String("standard"))
+        return PuzzleSize::Standard;
+    if (word == QLatin1String("large"))
+        return PuzzleSize::Large;
+    if (word == QLatin1String("huge"))
+        return PuzzleSize::Huge;
+    return std::nullopt;
+}
+
 QStringList WordsOf(const QString& commandLine)
 {
     QStringList words;

@@ -3,6 +3,8 @@
 // photos to start a puzzle with (any other argument that names something on
 // the disk; what is no plain file is refused when the photo is read).
 #pragma once
+#include "game/session/OwnPuzzleRules.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,9 @@ struct CommandLine {
 
 // The arguments as the system hands them over, the program's name left out.
 CommandLine ParseArguments(const QStringList& arguments);
+
+// The size an option names: "standard", "large" or "huge" (any case).
+std::optional<PuzzleSize> PuzzleSizeNamed(const QString& name);
 
 // The arguments of a command line given as one text: words between blanks.
 QStringList WordsOf(const QString& commandLine);

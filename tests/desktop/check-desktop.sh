@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The desktop files' checks, one per ctest test:
-#   check-desktop.sh CHECK SOURCE_DIR BUILD_DIR APP_ID VERSION
-# CHECK is entry, metainfo, manpages, install or consistency. Every check
+#   check-desktop.sh CHECK SOURCE_DIR BUILD_DIR APP_ID VERSION [IMAGE_TYPES]
+# CHECK is entry, metainfo, manpages, install, consistency or mimetypes
+# (which runs IMAGE_TYPES, a program printing the types Qt reads). Every check
 # prints what it found wrong and exits 1; a missing tool is a failure too
 # (scripts/bootstrap.sh installs them).
 set -uo pipefail
 
-check=$1 source_dir=$2 build_dir=$3 app_id=$4 version=$5
+check=$1 source_dir=$2 build_dir=$3 app_id=$4 version=$5 image_types=${6:-}
 # The hicolor sizes the desktops ask for most, up to the software centres' 512.
 icon_sizes=(16 22 24 32 48 64 128 256 512)
 desktop_dir=$source_dir/data/desktop
@@ -123,7 +124,7 @@ check_consistency() {
   local command binary
   command=$(entry_value Exec)
   binary=$(xpath 'string(/component/provides/binary)')
-  [ "$command" = quiltmark ] || fail "$entry: Exec=$command, not the installed command quiltmark"
+  [ "$command" = "quiltmark %F" ] || fail "$entry: Exec=$command, not the installed command quiltmark with files (%F)"
   [ "$binary" = quiltmark ] || fail "$metainfo: provides binary $binary, not quiltmark"
 
   local release
@@ -144,8 +145,28 @@ check_consistency() {
   [ "$entry_list" = "$meta_list" ] || fail "keywords differ: entry [$entry_list], metadata [$meta_list]"
 }
 
+# The entry opens photos: the picture types it declares are the metadata's
+# media types, and Qt reads every one of them here (the image-formats
+# plugins installed); the common photo types are among them.
+check_mimetypes() {
+  need xmllint
+  [ -x "$image_types" ] || { fail "no program listing Qt's picture types ($image_types)"; return; }
+  local declared provided readable
+  declared=$(entry_value MimeType | tr ';' '\n' | sed '/^$/d')
+  provided=$(xpath '/component/provides/mediatype/text()')
+  [ "$declared" = "$provided" ] || fail "types differ: entry [$(echo $declared)], metadata [$(echo $provided)]"
+  readable=$("$image_types") || fail "$image_types failed"
+  for type in $declared; do
+    grep -qxF "$type" <<<"$readable" || fail "$entry: Qt reads no $type here"
+  done
+  for type in image/jpeg image/png image/webp image/bmp image/gif image/tiff; do
+    grep -qxF "$type" <<<"$declared" || fail "$entry: MimeType lacks $type"
+  done
+  [ "$(echo "$declared" | sort | uniq -d)" = "" ] || fail "$entry: a type is declared twice"
+}
+
 case $check in
-  entry | metainfo | manpages | install | consistency) "check_$check" ;;
+  entry | metainfo | manpages | install | consistency | mimetypes) "check_$check" ;;
   *) echo "unknown check $check" >&2; exit 2 ;;
 esac
 [ $failures -eq 0 ]

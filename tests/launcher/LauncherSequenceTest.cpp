@@ -151,6 +151,7 @@ protected:
         env.game = &game;
         env.log = &log;
         env.makerUrl = QUrl("https://maker.example/");
+        env.photoArguments = photoArguments;
         return env;
     }
 
@@ -186,6 +187,7 @@ protected:
     int dialogAnswer = 2;
     std::deque<MessageAnswer> answers;
     std::vector<MessageRequest> boxes;
+    QStringList photoArguments;
 };
 
 // ---- colour check -------------------------------------------------------
@@ -503,6 +505,46 @@ TEST_F(LauncherSequence, GameGetsItsProgramFolderAndTheSplashHandle)
     EXPECT_LT(Position("splash.show"), Position("game.start"));
     EXPECT_LT(Position("game.start"), Position("shared 4242"));
     EXPECT_LT(Position("game.ended"), Position("dialog"));
+}
+
+TEST_F(LauncherSequence, PhotosGoToTheGameAfterTheSplashHandle)
+{
+    photoArguments = { "--pieces", "300", "/photos/front.jpg" };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(game.arguments, (QStringList { "/1234abcd", "--pieces", "300", "/photos/front.jpg" }));
+    EXPECT_LT(Position("game.ended"), Position("dialog"));
+}
+
+// A second start of the game hands the photos to the running one and ends;
+// no splash, no message, no closing dialog.
+TEST_F(LauncherSequence, PhotosForARunningGameAreHandedOverByASecondStartOfTheGame)
+{
+    copies.lockAnswers = { InstanceLock::State::HeldElsewhere };
+    copies.shared = uint32_t(kGameId);
+    copies.windowsProgram = kGameId;
+    copies.windows = { GameWindow(9, "frmPuzzle", "Quiltmark") };
+    photoArguments = { "--size", "huge", "/photos/front.jpg", "/photos/back.jpg" };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(game.program, folder + "QmPhoto");
+    EXPECT_EQ(game.arguments, photoArguments);
+    EXPECT_EQ(game.folder, folder);
+    EXPECT_TRUE(Happened("game.ended"));
+    EXPECT_TRUE(boxes.empty());
+    for (const char* absent : { "splash.show", "dialog", "raise 9", "shared 4242" })
+        EXPECT_FALSE(Happened(absent)) << absent;
+}
+
+// When that start fails, the running game still comes forward, as without photos.
+TEST_F(LauncherSequence, HandOverThatCannotStartBringsTheGameForward)
+{
+    copies.runningGame = kGameId;
+    copies.windowsProgram = kGameId;
+    copies.windows = { GameWindow(9, "frmPuzzle", "Quiltmark") };
+    game.starts = false;
+    photoArguments = { "/photos/front.jpg" };
+    EXPECT_EQ(Run(), 1);
+    EXPECT_LT(Position("game.start"), Position("raise 9"));
+    EXPECT_FALSE(Happened("dialog"));
 }
 
 TEST_F(LauncherSequence, AbsoluteProgramNameRunsFromItsOwnFolder)

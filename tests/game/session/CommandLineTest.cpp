@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace qm::game {
 namespace {
 
@@ -89,6 +92,16 @@ TEST(CommandLineText, IsSplitIntoWordsAtBlanks)
 {
     EXPECT_EQ(WordsOf("  /00C0FFEE  mediapath /srv/Media  other "),
               (QStringList { "/00C0FFEE", "mediapath", "/srv/Media", "other" }));
+}
+
+TEST(PuzzleSizeOption, NamesTheThreeSizesInAnyCase)
+{
+    const std::vector<std::pair<QString, std::optional<PuzzleSize>>> cases {
+        { "standard", PuzzleSize::Standard }, { "Large", PuzzleSize::Large }, { " HUGE ", PuzzleSize::Huge },
+        { "medium", std::nullopt },           { "", std::nullopt },           { "huge2", std::nullopt },
+    };
+    for (const auto& [name, size] : cases)
+        EXPECT_EQ(PuzzleSizeNamed(name), size) << name.toStdString();
 }
 
 } // namespace
