@@ -63,8 +63,9 @@ void SaveWhilePlaying(benchmark::State& state)
 }
 
 // The progress of the puzzle on the table kept among the puzzles in
-// progress: its own save and the facts the list shows beside it. The game
-// writes it with every save while playing and when another puzzle is started.
+// progress: the game's own save written, then copied as the puzzle's own
+// beside it with the facts the list shows. The game does this with every
+// save while playing and before another puzzle takes the table.
 void KeepPuzzleInProgress(benchmark::State& state)
 {
     setenv("QUILTMARK_DISPLAY", "555", 1);
@@ -73,14 +74,15 @@ void KeepPuzzleInProgress(benchmark::State& state)
     puzzle::CQvrPuzleCtrl control;
     bench::StartLibraryPuzzle(control, site, host, kWidth, kHeight);
     QTemporaryDir folder;
-    const game::PuzzlesInProgress kept(folder.filePath(QStringLiteral("progress")), [] { return int64_t(1); });
+    const game::PuzzlesInProgress kept(folder.path(), [] { return int64_t(1); });
+    const QString own = folder.filePath(QStringLiteral("Puzzle.SAV"));
     game::PuzzleInProgress facts;
     facts.id = game::PuzzlesInProgress::NewId();
     facts.title = QStringLiteral("Harbour at dusk");
     facts.pieces = control.lOriginalNumberOfPieces();
     for (auto _ : state) {
-        control.setSSaveFileName(kept.SaveFileOf(facts.id));
-        if (control.lSaveRc() != 0 || !kept.Note(facts)) {
+        control.setSSaveFileName(own);
+        if (control.lSaveRc() != 0 || !kept.KeepCopy(facts.id, own) || !kept.Note(facts)) {
             state.SkipWithError("the progress was not written");
             return;
         }
@@ -98,7 +100,7 @@ void ResumePuzzleInProgress(benchmark::State& state)
     puzzle::CQvrPuzleCtrl control;
     bench::StartLibraryPuzzle(control, site, host, kWidth, kHeight);
     QTemporaryDir folder;
-    const game::PuzzlesInProgress kept(folder.filePath(QStringLiteral("progress")), [] { return int64_t(1); });
+    const game::PuzzlesInProgress kept(folder.path(), [] { return int64_t(1); });
     game::PuzzleInProgress facts;
     facts.id = game::PuzzlesInProgress::NewId();
     control.setSSaveFileName(kept.SaveFileOf(facts.id));

@@ -60,8 +60,7 @@ PuzzleSession::Surroundings FrmPuzzle::SessionSurroundings(GameEnvironment& env)
     surroundings.savedLibraryName = [](const QString& saveFile) { return savefile::SavedLibraryName(saveFile); };
     surroundings.tableHeld = [] { return QGuiApplication::mouseButtons() != Qt::NoButton; };
     surroundings.writeSettings = [this] { return SaveParameters(*this); };
-    if (!env.saveFolder.isEmpty())
-        surroundings.progressFolder = WithSlash(env.saveFolder) + QStringLiteral("progress");
+    surroundings.progressFolder = env.saveFolder;
     surroundings.wallClock = [] { return QDateTime::currentSecsSinceEpoch(); };
     return surroundings;
 }

@@ -151,9 +151,7 @@ private:
         };
         access.thumbnail = [&session](const PuzzleInProgress& puzzle) {
             const PuzzlesInProgress* kept = session.InProgress();
-            return kept
-                ? CachedThumbnail(puzzle, kept->Folder() + QLatin1Char('/') + puzzle.id + QStringLiteral(".png"))
-                : QImage();
+            return kept ? CachedThumbnail(puzzle, kept->ThumbnailFileOf(puzzle.id)) : QImage();
         };
         return access;
     }

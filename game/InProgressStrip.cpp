@@ -41,7 +41,7 @@ QImage CachedThumbnail(const PuzzleInProgress& puzzle, const QString& cacheFile)
     if (QFileInfo(cacheFile).isFile()) {
         QImageReader::setAllocationLimit(kLargestThumbnailMB);
         QImageReader reader(cacheFile, "png");
-        if (const QImage cached = reader.read(); !cached.isNull() && cached.width() <= kThumbnail.width() * 2)
+        if (QImage cached = reader.read(); !cached.isNull() && cached.width() <= kThumbnail.width() * 2)
             return cached;
     }
     if (puzzle.library.isEmpty() || puzzle.front < 0)
@@ -49,7 +49,7 @@ QImage CachedThumbnail(const PuzzleInProgress& puzzle, const QString& cacheFile)
     const QImage picture = ownlib::LibraryPicture(puzzle.library, puzzle.album, puzzle.front);
     if (picture.isNull())
         return {};
-    const QImage small = picture.scaled(kThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage small = picture.scaled(kThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QSaveFile out(cacheFile);
     if (out.open(QIODevice::WriteOnly) && small.save(&out, "png"))
         out.commit();

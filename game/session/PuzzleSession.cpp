@@ -117,6 +117,7 @@ void PuzzleSession::StartNewPuzzle()
     if (!Module().DemoMode) {
         ShelveCurrentPuzzle();
         m_progressId.clear();
+        m_played = false;
     }
     m_startingPuzzle = true;
     FrontPicture = NewFrontPicture;
@@ -313,9 +314,14 @@ void PuzzleSession::ShowFirstPuzzle()
     if (!LoadPuzzle(SaveFilePath())) {
         TimerMode(kRandomPuzzle);
     } else {
-        if (m_inProgress)
-            m_progressId = m_inProgress->CurrentId();
         AfterRestore();
+        // The name kept with the save is taken only for the puzzle it was given
+        // to: a crash between writing the one and the other leaves another.
+        if (m_inProgress) {
+            const QString id = m_inProgress->CurrentId();
+            const std::optional<PuzzleInProgress> kept = m_inProgress->Find(id);
+            m_progressId = !kept || IsPuzzleOnTable(*kept) ? id : QString();
+        }
     }
 }
 
@@ -939,8 +945,8 @@ PuzzleSession::ExitSave PuzzleSession::SaveForExit()
 // --- Puzzles in progress ----------------------------------------------------------------------
 
 // The puzzle on the table gets its name before the game's own save is
-// written: a crash between the two then keeps both puzzles, never one under
-// the other's name.
+// written with it; the next start takes the name only if the facts kept
+// under it are this puzzle's.
 void PuzzleSession::AdoptProgressId()
 {
     if (!m_inProgress || !m_progressId.isEmpty() || !m_puzzle || m_puzzle.NumberOfPieces() <= 1)
@@ -976,18 +982,31 @@ void PuzzleSession::KeepProgress()
         m_inProgress->Discard(m_progressId);
         return;
     }
-    m_puzzle.SetSaveFileName(m_inProgress->SaveFileOf(m_progressId));
-    if (m_puzzle.SaveRc() <= 0)
+    if (m_inProgress->KeepCopy(m_progressId, SaveFilePath()))
         m_inProgress->Note(FactsOfTable());
-    m_puzzle.SetSaveFileName(SaveFilePath());
 }
 
+bool PuzzleSession::IsPuzzleOnTable(const PuzzleInProgress& facts) const
+{
+    const PuzzleInProgress table = FactsOfTable();
+    return facts.library == table.library && facts.album == table.album && facts.front == table.front
+        && facts.back == table.back && facts.pieces == table.pieces;
+}
+
+// Before another puzzle takes the table: the game's own save and the kept
+// copy are brought up to the moment. A puzzle cut and never touched has no
+// progress to keep.
 void PuzzleSession::ShelveCurrentPuzzle()
 {
     if (!m_inProgress || Module().DemoMode || m_firstPuzzle || !m_puzzle || m_puzzle.NumberOfPieces() <= 1)
         return;
+    const bool untouched = !m_played && m_puzzle.NumberOfPieces() >= m_puzzle.OriginalNumberOfPieces();
+    if (m_progressId.isEmpty() && untouched)
+        return;
     AdoptProgressId();
-    KeepProgress();
+    m_puzzle.SetSaveFileName(SaveFilePath());
+    if (m_puzzle.SaveRc() <= 0)
+        KeepProgress();
 }
 
 bool PuzzleSession::ResumePuzzle(const QString& id)
@@ -1018,8 +1037,8 @@ bool PuzzleSession::ResumePuzzle(const QString& id)
     }
     AfterRestore();
     m_observer.LevelChanged(Module().CurrentLevel);
-    // The game's own save follows the puzzle now on the table at the next tick.
-    m_playSavePending = true;
+    // The game's own save follows the puzzle now on the table at once.
+    SaveWhilePlaying();
     return resumed;
 }
 

@@ -104,8 +104,9 @@ public:
         // Writes the settings that hold the puzzle's clock; false when they
         // could not be written.
         std::function<bool()> writeSettings;
-        // Where every puzzle in progress keeps its own save; empty: none is kept
-        // but the one on the table.
+        // Where every puzzle in progress keeps its own save: the save file's own
+        // folder (a save names its library relative to its folder); empty: none
+        // is kept but the one on the table.
         QString progressFolder;
         // Seconds since the epoch: when a puzzle in progress was last played.
         std::function<int64_t()> wallClock;
@@ -237,7 +238,7 @@ public:
     // tick after it, other moves once a write is this old.
     static constexpr int64_t kSecondsBetweenMoveSaves = 30;
     // The player moved or turned a piece over.
-    void TableTouched() { m_tableTouched = true; }
+    void TableTouched() { m_tableTouched = m_played = true; }
     // Writes the puzzle in progress and its clock now, or on the first tick
     // that may (none during the demonstration, whose puzzle is not the
     // player's).
@@ -261,6 +262,7 @@ private:
     void KeepProgress();
     void ShelveCurrentPuzzle();
     PuzzleInProgress FactsOfTable() const;
+    bool IsPuzzleOnTable(const PuzzleInProgress& facts) const;
     void StartNewPuzzle();
     void StartRandomPuzzle();
     void TakeOverRestoredPuzzle();
@@ -325,6 +327,8 @@ private:
     bool m_playSavePending = false;
     std::optional<PuzzlesInProgress> m_inProgress;
     QString m_progressId;
+    // The player moved a piece of the puzzle on the table since it was cut.
+    bool m_played = false;
 };
 
 } // namespace qm::game

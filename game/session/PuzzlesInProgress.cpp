@@ -18,9 +18,13 @@ namespace {
 constexpr qsizetype kIdLength = 16;
 // Facts files are a few hundred bytes; anything much larger is not one.
 constexpr qint64 kLargestFacts = 64 * 1024;
+// A save of the largest puzzle is well under a megabyte.
+constexpr qint64 kLargestSave = 64 * 1024 * 1024;
+// The files share the data folder with the game's own: each name says what it is.
+const QLatin1String kPrefix("InProgress-");
 const QLatin1String kSaveSuffix(".SAV");
 const QLatin1String kFactsSuffix(".facts");
-const QLatin1String kCurrentFile("current");
+const QLatin1String kCurrentFile("InProgress-current");
 
 bool WriteText(const QString& file, const QByteArray& text)
 {
@@ -127,13 +131,28 @@ bool PuzzlesInProgress::IsId(const QString& id)
 
 QString PuzzlesInProgress::SaveFileOf(const QString& id) const
 {
-    EnsureFolder();
-    return m_folder + QLatin1Char('/') + id + kSaveSuffix;
+    return m_folder + QLatin1Char('/') + kPrefix + id + kSaveSuffix;
 }
 
 QString PuzzlesInProgress::FactsFileOf(const QString& id) const
 {
-    return m_folder + QLatin1Char('/') + id + kFactsSuffix;
+    return m_folder + QLatin1Char('/') + kPrefix + id + kFactsSuffix;
+}
+
+QString PuzzlesInProgress::ThumbnailFileOf(const QString& id) const
+{
+    return m_folder + QLatin1Char('/') + kPrefix + id + QStringLiteral(".png");
+}
+
+bool PuzzlesInProgress::KeepCopy(const QString& id, const QString& saveFile) const
+{
+    if (!IsId(id) || !files::SpecialFileRefusal(QFile::encodeName(saveFile).toStdString()).empty())
+        return false;
+    QFile in(saveFile);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > kLargestSave)
+        return false;
+    const QByteArray bytes = in.readAll();
+    return !bytes.isEmpty() && EnsureFolder() && WriteText(SaveFileOf(id), bytes);
 }
 
 bool PuzzlesInProgress::EnsureFolder() const { return QDir().mkpath(m_folder); }
@@ -148,7 +167,7 @@ bool PuzzlesInProgress::Note(PuzzleInProgress facts) const
 
 std::optional<PuzzleInProgress> PuzzlesInProgress::ReadFacts(const QString& id) const
 {
-    if (!IsId(id) || !QFileInfo(m_folder + QLatin1Char('/') + id + kSaveSuffix).isFile())
+    if (!IsId(id) || !QFileInfo(SaveFileOf(id)).isFile())
         return std::nullopt;
     const std::optional<QByteArray> text = ReadSmallFile(FactsFileOf(id));
     if (!text)
@@ -163,9 +182,9 @@ std::vector<PuzzleInProgress> PuzzlesInProgress::List() const
 {
     std::vector<PuzzleInProgress> list;
     const QStringList names =
-        QDir(m_folder).entryList({ QStringLiteral("*") + kFactsSuffix }, QDir::Files | QDir::NoDotAndDotDot);
+        QDir(m_folder).entryList({ kPrefix + QStringLiteral("*") + kFactsSuffix }, QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (std::optional<PuzzleInProgress> facts = ReadFacts(name.chopped(kFactsSuffix.size())))
+        if (std::optional<PuzzleInProgress> facts = ReadFacts(name.mid(kPrefix.size()).chopped(kFactsSuffix.size())))
             list.push_back(std::move(*facts));
     }
     std::stable_sort(list.begin(), list.end(), [](const PuzzleInProgress& a, const PuzzleInProgress& b) {
@@ -181,7 +200,7 @@ bool PuzzlesInProgress::Discard(const QString& id) const
     if (!IsId(id))
         return false;
     bool gone = true;
-    for (const QString& file : { FactsFileOf(id), m_folder + QLatin1Char('/') + id + kSaveSuffix })
+    for (const QString& file : { FactsFileOf(id), SaveFileOf(id), ThumbnailFileOf(id) })
         gone = (!QFileInfo::exists(file) || QFile::remove(file)) && gone;
     return gone;
 }

@@ -1,6 +1,7 @@
 // Every puzzle the player has started and not finished: each has its own
-// save file, written by the puzzle control in its own format, and a few
-// facts beside it for the list the player resumes from. Starting another
+// save file, a copy of the game's own save in the puzzle control's format,
+// and a few facts beside it for the list the player resumes from, all in the
+// player's data folder beside the game's own save. Starting another
 // puzzle never throws the one on the table away.
 #pragma once
 #include <QString>
@@ -35,8 +36,12 @@ public:
     static QString NewId();
     static bool IsId(const QString& id);
 
-    // Where the control writes the puzzle's save.
+    // The puzzle's save, and its small picture once one is made.
     QString SaveFileOf(const QString& id) const;
+    QString ThumbnailFileOf(const QString& id) const;
+    // Copies the game's own save just written (in this folder, so that the
+    // library it names relative to it is found) as the puzzle's save.
+    bool KeepCopy(const QString& id, const QString& saveFile) const;
     // Writes the facts beside a save just written (the time played now); false when they could not be.
     bool Note(PuzzleInProgress facts) const;
     // Every puzzle whose save and facts are there, most recently played first.

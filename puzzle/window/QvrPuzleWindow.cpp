@@ -125,8 +125,7 @@ void QvrPuzleWindow::leaveEvent(QEvent*) { m_pointer.reset(); }
 void QvrPuzleWindow::keyPressEvent(QKeyEvent* event)
 {
     if (m_control
-        && (TurnKeyPressed(*event)
-            || m_control->OnKeyDown(VirtualKeyOf(event->key()), KeyShiftOf(event->modifiers()))))
+        && (TurnKeyPressed(*event) || m_control->OnKeyDown(VirtualKeyOf(event->key()), KeyShiftOf(event->modifiers()))))
         event->accept();
     else
         QWidget::keyPressEvent(event);

@@ -736,7 +736,8 @@ TEST_F(OwnPuzzleTest, EveryKindOfPuzzleResumesAsItWasLeftAfterOthersWerePlayed)
               QString());
     playALittle(true);
     W().mnuPuzzleItem_Click(3);
-    ASSERT_EQ(W().Session().InProgress()->List().size(), left.size() + 1);
+    // Every puzzle played is kept; the one just cut and never touched is not.
+    ASSERT_EQ(W().Session().InProgress()->List().size(), left.size());
 
     for (const Left& puzzle : left) {
         SCOPED_TRACE(puzzle.level.toStdString() + (puzzle.own ? " own" : " bundled"));

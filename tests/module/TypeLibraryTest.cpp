@@ -175,7 +175,8 @@ TEST(TypeLibrary, QvrPuzleInterfaces)
                             "sUserData",
                             "sCallBackWhenIdle",
                             "lPlayJoinSound",
-                            "lPourApartAbove", "lArrangePieces" };
+                            "lPourApartAbove",
+                            "lArrangePieces" };
     std::vector<Expected> expected;
     for (int i = 0; i < int(std::size(names)); ++i)
         expected.push_back({ i + 1, std::string(names[i]) + (names[i][0] == 's' ? ":BSTR" : ":long") });

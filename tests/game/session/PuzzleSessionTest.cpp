@@ -552,7 +552,7 @@ class ProgressTest : public SessionTest {
 protected:
     ProgressTest()
     {
-        surroundings.progressFolder = data.filePath(QStringLiteral("progress"));
+        surroundings.progressFolder = data.path();
         surroundings.wallClock = [this] { return wall; };
         MakeSession();
     }
@@ -626,7 +626,8 @@ TEST_F(ProgressTest, TheListIsMostRecentlyPlayedFirstAndDiscardingForgetsOneButN
 
     ASSERT_TRUE(session->ResumePuzzle(oldest));
     ++wall;
-    Tick(1); // written while it is played: the most recent now
+    --puzzle.count;
+    Tick(1); // a join written while it is played: the most recent now
     EXPECT_EQ(List().front().id, oldest);
 
     EXPECT_FALSE(session->DiscardPuzzle(oldest)); // on the table
@@ -680,6 +681,24 @@ TEST_F(ProgressTest, TheRestoredPuzzleKeepsItsNameAcrossStartsAndTheDemonstratio
     EXPECT_EQ(session->ProgressId(), name);
     PlayPuzzle(3, 4, 10);
     EXPECT_EQ(List().size(), 2u); // one entry each, no copy of the first under a new name
+
+    // A crash between the save and its name: the name kept names another
+    // puzzle, so the restored one takes a new name and the other is kept.
+    const QString other = session->ProgressId();
+    ASSERT_EQ(session->SaveForExit(), PuzzleSession::ExitSave::Saved);
+    ASSERT_TRUE(session->InProgress()->SetCurrentId(name));
+    MakeSession();
+    ShowFirstPuzzle();
+    Tick(1);
+    --puzzle.count;
+    ++wall;
+    Tick(1);
+    EXPECT_FALSE(session->ProgressId().isEmpty());
+    EXPECT_NE(session->ProgressId(), name);
+    EXPECT_NE(session->ProgressId(), other);
+    ASSERT_TRUE(session->InProgress()->Find(name).has_value());
+    EXPECT_EQ(session->InProgress()->Find(name)->front, 2);
+    EXPECT_EQ(List().size(), 3u);
 
     const auto before = List().size();
     session->EnterDemoMode();

@@ -16,7 +16,10 @@ namespace {
 
 class InProgressFolderTest : public ::testing::Test {
 protected:
-    InProgressFolderTest() : kept(dir.filePath(QStringLiteral("progress")), [this] { return now; }) {}
+    InProgressFolderTest() : kept(dir.filePath(QStringLiteral("data")), [this] { return now; })
+    {
+        QDir().mkpath(kept.Folder());
+    }
 
     // A puzzle kept as the game keeps one: its save, then its facts.
     QString Keep(const QString& title, int64_t at)
@@ -39,7 +42,7 @@ protected:
     }
     QString FactsOf(const QString& id) const
     {
-        return kept.Folder() + QLatin1Char('/') + id + QStringLiteral(".facts");
+        return kept.Folder() + QStringLiteral("/InProgress-") + id + QStringLiteral(".facts");
     }
 
     QTemporaryDir dir;
@@ -112,6 +115,21 @@ TEST_F(InProgressFolderTest, FactsThatCannotBeReadLeaveTheirPuzzleOutAndNothingI
     }
 }
 
+TEST_F(InProgressFolderTest, ACopyOfTheGamesSaveIsKeptWholeAndOnlyAFileIsCopied)
+{
+    const QString id = PuzzlesInProgress::NewId();
+    const QString save = kept.Folder() + QStringLiteral("/Game.SAV");
+    Write(save, QByteArray(300 * 1024, 'p'));
+    ASSERT_TRUE(kept.KeepCopy(id, save));
+    QFile copy(kept.SaveFileOf(id));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray(300 * 1024, 'p'));
+    EXPECT_EQ(QFileInfo(copy.fileName()).absolutePath(), QFileInfo(save).absolutePath());
+    EXPECT_FALSE(kept.KeepCopy(id, kept.Folder() + QStringLiteral("/missing.SAV")));
+    EXPECT_FALSE(kept.KeepCopy(id, kept.Folder())); // a folder
+    EXPECT_FALSE(kept.KeepCopy(QStringLiteral("../x"), save));
+}
+
 TEST_F(InProgressFolderTest, TheCurrentNameIsKeptAndADamagedOneIsNoName)
 {
     EXPECT_TRUE(kept.CurrentId().isEmpty());
@@ -119,11 +137,11 @@ TEST_F(InProgressFolderTest, TheCurrentNameIsKeptAndADamagedOneIsNoName)
     ASSERT_TRUE(kept.SetCurrentId(id));
     EXPECT_EQ(kept.CurrentId(), id);
     EXPECT_FALSE(kept.SetCurrentId(QStringLiteral("../elsewhere")));
-    Write(kept.Folder() + QStringLiteral("/current"), "../../x");
+    Write(kept.Folder() + QStringLiteral("/InProgress-current"), "../../x");
     EXPECT_TRUE(kept.CurrentId().isEmpty());
     // A folder where the file should be is no name either, and does not stop the game.
-    ASSERT_TRUE(QFile::remove(kept.Folder() + QStringLiteral("/current")));
-    ASSERT_TRUE(QDir().mkdir(kept.Folder() + QStringLiteral("/current")));
+    ASSERT_TRUE(QFile::remove(kept.Folder() + QStringLiteral("/InProgress-current")));
+    ASSERT_TRUE(QDir().mkdir(kept.Folder() + QStringLiteral("/InProgress-current")));
     EXPECT_TRUE(kept.CurrentId().isEmpty());
 }
 
