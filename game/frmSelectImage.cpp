@@ -18,7 +18,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -369,10 +371,32 @@ void frmSelectImage::showEvent(QShowEvent* event)
         Guard("Form_Activate", [this] { Activate(); });
 }
 
+// The strips shown or hidden as the window opens change its height: a
+// window that grew past the screen's bottom is moved back onto it.
+void frmSelectImage::KeepOnScreen()
+{
+    layout()->activate();
+    const QScreen* shown = screen();
+    if (!shown)
+        return;
+    const QRect room = shown->availableGeometry();
+    QRect frame = frameGeometry();
+    // Before the window manager has framed the window, its title bar is not
+    // known yet: room is left for one.
+    if (frame == geometry())
+        frame.setTop(frame.top() - style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (frame.bottom() > room.bottom())
+        frame.moveBottom(room.bottom());
+    if (frame.top() < room.top())
+        frame.moveTop(room.top());
+    move(frame.topLeft());
+}
+
 void frmSelectImage::Activate()
 {
     m_inProgress->Fill();
     FillOwnPictures();
+    KeepOnScreen();
     m_busy = true;
     const std::array<int32_t, kPanes> current = { FrontPicture, BackPicture };
     for (int pane = 0; pane < kPanes; ++pane) {

@@ -147,6 +147,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void KeepOnScreen();
     struct PictureWindow {
         std::unique_ptr<QObject> control;
         QWidget* window = nullptr;
