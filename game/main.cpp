@@ -76,32 +76,6 @@ qm::ProgramOptions ReadGameOptions(const QStringList& arguments, qm::UnknownOpti
     return options;
 }
 
-// Prints the answer of --help, --version or a refusal: the exit code, or
-// none when the game is to run.
-std::optional<int> Answered(const qm::ProgramOptions& options)
-{
-    switch (options.outcome) {
-    case qm::ProgramOptions::Outcome::Run:
-        return std::nullopt;
-    case qm::ProgramOptions::Outcome::Help:
-    case qm::ProgramOptions::Outcome::Version:
-        std::fputs(qPrintable(options.text), stdout);
-        return 0;
-    case qm::ProgramOptions::Outcome::Refused:
-        break;
-    }
-    std::fputs(qPrintable(options.text), stderr);
-    return qm::ProgramOptions::kRefusedExitCode;
-}
-
-QStringList RawArguments(int argc, char* argv[])
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 long PeakResidentKiB()
 {
     rusage usage {};
@@ -202,7 +176,7 @@ int main(int argc, char* argv[])
     // Help, version and bad values are answered without a display; the
     // toolkit's own options are known only once it has taken them.
     if (const std::optional<int> code =
-            Answered(ReadGameOptions(RawArguments(argc, argv), qm::UnknownOptions::LetThrough)))
+            qm::PrintedAnswer(ReadGameOptions(qm::ArgumentsOf(argc, argv), qm::UnknownOptions::LetThrough)))
         return *code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
@@ -213,7 +187,7 @@ int main(int argc, char* argv[])
 
     // Only the holder of the lock reads and writes the player's save and library.
     const qm::ProgramOptions options = ReadGameOptions(QApplication::arguments().mid(1), qm::UnknownOptions::Refuse);
-    if (const std::optional<int> code = Answered(options))
+    if (const std::optional<int> code = qm::PrintedAnswer(options))
         return *code;
     const qm::game::CommandLine parsed = qm::game::ParseArguments(options.words);
     qm::InstanceLock lock = qm::GameLock();

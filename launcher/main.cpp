@@ -55,32 +55,6 @@ qm::ProgramOptions ReadLauncherOptions(const QStringList& arguments, qm::Unknown
     return options;
 }
 
-// Prints the answer of --help, --version or a refusal: the exit code, or
-// none when the launcher is to run.
-std::optional<int> Answered(const qm::ProgramOptions& options)
-{
-    switch (options.outcome) {
-    case qm::ProgramOptions::Outcome::Run:
-        return std::nullopt;
-    case qm::ProgramOptions::Outcome::Help:
-    case qm::ProgramOptions::Outcome::Version:
-        std::fputs(qPrintable(options.text), stdout);
-        return 0;
-    case qm::ProgramOptions::Outcome::Refused:
-        break;
-    }
-    std::fputs(qPrintable(options.text), stderr);
-    return qm::ProgramOptions::kRefusedExitCode;
-}
-
-QStringList RawArguments(int argc, char* argv[])
-{
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -88,7 +62,7 @@ int main(int argc, char* argv[])
     // Help, version and bad values are answered without a display; the
     // toolkit's own options are known only once it has taken them.
     if (const std::optional<int> code =
-            Answered(ReadLauncherOptions(RawArguments(argc, argv), qm::UnknownOptions::LetThrough)))
+            qm::PrintedAnswer(ReadLauncherOptions(qm::ArgumentsOf(argc, argv), qm::UnknownOptions::LetThrough)))
         return *code;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quiltmark"));
@@ -100,7 +74,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const qm::ProgramOptions options =
         ReadLauncherOptions(QApplication::arguments().mid(1), qm::UnknownOptions::Refuse);
-    if (const std::optional<int> code = Answered(options))
+    if (const std::optional<int> code = qm::PrintedAnswer(options))
         return *code;
 
     qm::DebugLog log;

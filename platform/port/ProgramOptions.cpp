@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace qm {
 
 namespace {
@@ -128,6 +130,30 @@ QStringList PhotoOptionArguments(const PhotoOptions& photos)
         arguments << QStringLiteral("--size") << photos.size;
     if (!photos.back.isEmpty())
         arguments << QStringLiteral("--back") << photos.back;
+    return arguments;
+}
+
+std::optional<int> PrintedAnswer(const ProgramOptions& options)
+{
+    switch (options.outcome) {
+    case ProgramOptions::Outcome::Run:
+        return std::nullopt;
+    case ProgramOptions::Outcome::Help:
+    case ProgramOptions::Outcome::Version:
+        std::fputs(qPrintable(options.text), stdout);
+        return 0;
+    case ProgramOptions::Outcome::Refused:
+        break;
+    }
+    std::fputs(qPrintable(options.text), stderr);
+    return ProgramOptions::kRefusedExitCode;
+}
+
+QStringList ArgumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
 

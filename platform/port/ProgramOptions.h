@@ -71,4 +71,11 @@ QString PhotoOptionsRefusal(const QStringList& photos, const PhotoOptions& optio
 // The photo options as arguments for the game: "--pieces", "N", ...
 QStringList PhotoOptionArguments(const PhotoOptions& photos);
 
+// Prints the answer of --help or --version on standard output, a refusal on
+// standard error: the program's exit code, or none when it is to run.
+std::optional<int> PrintedAnswer(const ProgramOptions& options);
+
+// The arguments after the program's name, as the system handed them over.
+QStringList ArgumentsOf(int argc, char* argv[]);
+
 } // namespace qm
