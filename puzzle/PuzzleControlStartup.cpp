@@ -452,6 +452,8 @@ bool CQvrPuzleCtrl::MakeSide(const BuildSettings& s, const PictureSource& source
 
 bool CQvrPuzleCtrl::MakeTable(const BuildSettings& s)
 {
+    // A table grown for the pour replaces the one made before it.
+    dibTable.Reset();
     if (s.table.picture >= 0) {
         if (GetPicture(s, s.table, dibTable, s.tableX, s.tableY) != RENDER_OK)
             return false;
