@@ -6,6 +6,7 @@
 
 #include "game/BoxTopPanel.h"
 #include "game/ErrorGuard.h"
+#include "game/session/StringsAndNumbers.h"
 #include "platform/BuildProgress.h"
 
 #include <QAction>
@@ -25,11 +26,10 @@ void FrmPuzzle::MessageChanged(const QString& text) { m_labMessage->setText(text
 
 void FrmPuzzle::LevelChanged(int32_t level)
 {
-    static const char* const kLevels[] = { "Level=Easy", "Level=Moderate", "Level=Difficult", "Level=Shattered Glass",
-                                           "Level=Impossible???" };
-    if (level < 0 || level > 4)
+    const QString text = LevelText(level);
+    if (text.isEmpty())
         return;
-    m_labLevel->setText(QLatin1String(kLevels[level]));
+    m_labLevel->setText(text);
     FitStatusBar();
 }
 

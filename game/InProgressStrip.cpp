@@ -94,13 +94,6 @@ InProgressStrip::InProgressStrip(QWidget* parent) : QGroupBox(QStringLiteral("Pu
     hide();
 }
 
-QString InProgressStrip::LevelText(int32_t level)
-{
-    static const char* const kLevels[] = { "Level=Easy", "Level=Moderate", "Level=Difficult", "Level=Shattered Glass",
-                                           "Level=Impossible???" };
-    return level >= 0 && level < int32_t(std::size(kLevels)) ? QLatin1String(kLevels[level]) : QString();
-}
-
 QString InProgressStrip::DescriptionOf(const PuzzleInProgress& puzzle)
 {
     const QString title = puzzle.title.isEmpty() ? QStringLiteral("Puzzle") : puzzle.title;

@@ -43,8 +43,6 @@ public:
     QListWidget* List() const { return m_list; }
     const std::vector<PuzzleInProgress>& Shown() const { return m_shown; }
 
-    // "Level=Easy" and the other levels' texts, as the status bar shows them.
-    static QString LevelText(int32_t level);
     // One puzzle's lines in the list.
     static QString DescriptionOf(const PuzzleInProgress& puzzle);
 

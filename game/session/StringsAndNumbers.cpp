@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 
 namespace qm::game {
@@ -43,6 +44,13 @@ double Rnd() { return std::uniform_real_distribution<double>(0.0, 1.0)(Generator
 int32_t GetRandomNumber(int32_t low, int32_t high)
 {
     return static_cast<int32_t>(std::floor(Rnd() * (double(high) - low + 1) + low));
+}
+
+QString LevelText(int32_t level)
+{
+    static const char* const kLevels[] = { "Level=Easy", "Level=Moderate", "Level=Difficult", "Level=Shattered Glass",
+                                           "Level=Impossible???" };
+    return level >= 0 && level < int32_t(std::size(kLevels)) ? QLatin1String(kLevels[level]) : QString();
 }
 
 } // namespace qm::game

@@ -14,6 +14,10 @@ inline constexpr char kDescriptionSeparator[] = "`~";
 
 // Field n (1-based) of text, fields separated by separator (case-sensitive);
 // "" for a missing field.
+// The status bar's level text, "Level=Easy" to "Level=Impossible???"; empty
+// for a number that is no level.
+QString LevelText(int32_t level);
+
 QString StringField(const QString& text, int n, const QString& separator);
 
 // The program's random generator: Rnd() in [0, 1), seeded by Randomize.
