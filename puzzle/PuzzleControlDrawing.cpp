@@ -222,23 +222,28 @@ Rect CQvrPuzleCtrl::MoveHeldImage()
     return old.United(box);
 }
 
-void CQvrPuzleCtrl::DropHeld(Rect& dirty)
+// Draws a record just put back in the pile, and again over it the records
+// above it that it now overlaps.
+void CQvrPuzleCtrl::DrawDropped(CPiece* piece, Rect& dirty)
 {
-    if (!pDieCut || !heldOwner)
-        return;
-    CPiece* piece = pDieCut->InsertBySize(std::move(heldOwner));
-    pHeld = piece;
     const int edge = EdgeMode(false);
     pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &dibScene.Get(), piece, rcSceneAll, 1, edge, clrEdgeLight,
                        clrEdgeDark);
     dirty = dirty.United(piece->rcTable);
-    // Records above it that it now overlaps are drawn again over it.
     for (CPiece* above = piece->pPrev; above != pDieCut->Sentinel(); above = above->pPrev) {
         const Rect overlap = above->rcTable.Intersected(piece->rcTable);
         if (!overlap.IsEmpty())
             pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &dibScene.Get(), above, overlap, 1, edge, clrEdgeLight,
                                clrEdgeDark);
     }
+}
+
+void CQvrPuzleCtrl::DropHeld(Rect& dirty)
+{
+    if (!pDieCut || !heldOwner)
+        return;
+    pHeld = pDieCut->InsertBySize(std::move(heldOwner));
+    DrawDropped(pHeld, dirty);
     const Rect view = dirty.Offset(-nScrollX, -nScrollY);
     Refresh(&view);
 }

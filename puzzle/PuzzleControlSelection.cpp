@@ -542,22 +542,6 @@ bool CQvrPuzleCtrl::PutDownCarried()
     return true;
 }
 
-// Puts a record that is out of the pile back by size and draws it, and the
-// records above it that overlap it over it.
-void CQvrPuzleCtrl::DrawDropped(CPiece* piece, Rect& dirty)
-{
-    const int edge = EdgeMode(false);
-    pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &dibScene.Get(), piece, rcSceneAll, 1, edge, clrEdgeLight,
-                       clrEdgeDark);
-    dirty = dirty.United(piece->rcTable);
-    for (CPiece* above = piece->pPrev; above != pDieCut->Sentinel(); above = above->pPrev) {
-        const Rect overlap = above->rcTable.Intersected(piece->rcTable);
-        if (!overlap.IsEmpty())
-            pDieCut->DrawPiece(&dibFront.Get(), &dibBack.Get(), &dibScene.Get(), above, overlap, 1, edge, clrEdgeLight,
-                               clrEdgeDark);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Turning the selection over.
 
